@@ -1,0 +1,27 @@
+// The WAD reader: opens the named file, checks its header and walks its
+// directory, handing each entry's name to the report.
+#ifndef KESTRIX_LEVELFINDER_LIST_LEVELS_H_
+#define KESTRIX_LEVELFINDER_LIST_LEVELS_H_
+
+#include "levelfinder/variant.h"
+#include "levelfinder/wad_file.h"
+#include "levelfinder/wad_format.h"
+#include "levelfinder/wad_name.h"
+
+// Lists the levels of the WAD file that wadName names and gives the file,
+// still open. Ends the run instead when the file cannot be opened, is not a
+// WAD file, or cannot be read.
+WadFile& ListLevels(const WadName& wadName, const Variant& variant);
+
+// Opens wadName, or else wadName followed by ".WAD"; ends the run with a
+// message and exit code 2 when neither opens.
+void OpenWad(WadFile& file, const WadName& wadName);
+
+// Reads the header; ends the run with error 100 when the file is too short,
+// or with a message and exit code 2 when it is not a WAD file.
+WadHeader ReadWadHeader(WadFile& file, const WadName& wadName);
+
+// Reads the next entry of the directory; ends the run when it is not whole.
+DirectoryEntry ReadDirectoryEntry(WadFile& file);
+
+#endif  // KESTRIX_LEVELFINDER_LIST_LEVELS_H_

@@ -1,0 +1,33 @@
+// The one open WAD file of a run, read through a fixed read-ahead buffer so
+// that a directory of many entries costs few system calls and no memory that
+// grows with it.
+#ifndef KESTRIX_LEVELFINDER_WAD_FILE_H_
+#define KESTRIX_LEVELFINDER_WAD_FILE_H_
+
+#include <cstddef>
+
+#include "platform/platform.h"
+
+inline constexpr std::size_t kReadAheadSize = 64 * 1024;
+
+// The open file and the bytes read ahead of its logical position.
+struct WadFile {
+  FileHandle handle;
+  unsigned char buffer[kReadAheadSize];
+  std::size_t next;  // First byte of buffer not yet handed out.
+  std::size_t end;   // One past the last byte read into buffer.
+};
+
+// Takes over a file just opened, at position 0.
+void AttachWadFile(WadFile& file, FileHandle handle);
+
+// Hands out the next count bytes (at most kReadAheadSize) and moves on past
+// them. A read the system refuses ends the run with its error number, one
+// that finds fewer bytes with error 100; both name the place.
+const unsigned char* ReadWadBytes(WadFile& file, std::size_t count, RunTimePlace place);
+
+// Moves the position to offset bytes from the start of the file; a refusal
+// ends the run with the system's error number.
+void SeekWadFile(WadFile& file, std::uint32_t offset, RunTimePlace place);
+
+#endif  // KESTRIX_LEVELFINDER_WAD_FILE_H_

@@ -1,0 +1,46 @@
+// The WAD file's on-disk records, decoded from their little-endian bytes here
+// and nowhere else.
+#ifndef KESTRIX_LEVELFINDER_WAD_FORMAT_H_
+#define KESTRIX_LEVELFINDER_WAD_FORMAT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+inline constexpr std::size_t kWadHeaderSize = 12;
+inline constexpr std::size_t kDirectoryEntrySize = 16;
+inline constexpr std::size_t kLumpNameSize = 8;
+
+// The 12-byte header at the start of the file.
+struct WadHeader {
+  char identification[4];  // "IWAD" or "PWAD" in a WAD file; no terminator.
+  std::int32_t lumpCount;  // 0 or less: no entries.
+  std::uint32_t directoryOffset;
+};
+
+// One 16-byte entry of the directory.
+struct DirectoryEntry {
+  std::uint32_t filePos;          // Never examined.
+  std::uint32_t size;             // Never examined.
+  char name[kLumpNameSize];       // Filled up with NUL bytes.
+};
+
+// An entry's name as text: the bytes of name up to its first NUL, unchanged.
+struct LevelName {
+  char text[kLumpNameSize];
+  std::size_t length;
+};
+
+// Decodes the header from its bytes in the file.
+WadHeader DecodeWadHeader(const unsigned char* bytes);
+
+// Decodes a directory entry from its bytes in the file.
+DirectoryEntry DecodeDirectoryEntry(const unsigned char* bytes);
+
+// The entry's name, cut at its first NUL byte.
+LevelName LevelNameOf(const DirectoryEntry& entry);
+
+// The name as text, for comparisons and output.
+inline std::string_view TextOf(const LevelName& name) { return {name.text, name.length}; }
+
+#endif  // KESTRIX_LEVELFINDER_WAD_FORMAT_H_

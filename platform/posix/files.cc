@@ -1,0 +1,44 @@
+// Read access to the WAD file through the POSIX file calls.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/platform.h"
+
+bool OpenFile(const char* name, FileHandle* file) {
+  int descriptor = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) return false;
+  struct stat status;
+  if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    close(descriptor);
+    return false;
+  }
+  *file = descriptor;
+  return true;
+}
+
+int ReadFile(FileHandle file, void* bytes, std::size_t count, std::size_t* bytesRead) {
+  auto* into = static_cast<unsigned char*>(bytes);
+  std::size_t total = 0;
+  while (total < count) {
+    ssize_t got = read(static_cast<int>(file), into + total, count - total);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      *bytesRead = total;
+      return errno;
+    }
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  *bytesRead = total;
+  return 0;
+}
+
+int SeekFile(FileHandle file, std::uint32_t offset) {
+  if (lseek(static_cast<int>(file), static_cast<off_t>(offset), SEEK_SET) < 0) return errno;
+  return 0;
+}
+
+int CloseFile(FileHandle file) { return close(static_cast<int>(file)) == 0 ? 0 : errno; }

@@ -1,0 +1,42 @@
+// The command line and the end of a run of a terminal program.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "platform/posix/terminal.h"
+
+namespace {
+
+int argumentCount;
+char** arguments;
+
+}  // namespace
+
+void StartPlatform(int argc, char** argv) {
+  // The shell has split the command line already.
+  argumentCount = argc > 0 ? argc - 1 : 0;
+  arguments = argv;
+  StartTerminal();
+}
+
+int ArgumentCount() { return argumentCount; }
+
+const char* FirstArgument() { return arguments[1]; }
+
+void EndRun(int exitCode) {
+  // A listing that did not reach its reader is not a success.
+  if (int error = FlushOutput(); error != 0) ReportRunTimeError(error, kConsoleWritePlace);
+  _exit(exitCode & 0xFF);
+}
+
+void ReportRunTimeError(int errorNumber, RunTimePlace place) {
+  // What was written before stays; a failure to write it is not reported again.
+  (void)FlushOutput();
+  char report[64];
+  int length = std::snprintf(report, sizeof report, "Runtime error %d at %04X:%04X.\n",
+                             errorNumber, static_cast<unsigned>(place.unit),
+                             static_cast<unsigned>(place.operation));
+  if (length > 0) (void)!write(STDERR_FILENO, report, static_cast<std::size_t>(length));
+  _exit(errorNumber & 0xFF);
+}

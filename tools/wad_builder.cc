@@ -1,0 +1,50 @@
+#include "tools/wad_builder.h"
+
+#include <fstream>
+
+namespace {
+
+void AppendUint32(std::string& bytes, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(value >> shift));
+}
+
+constexpr const char* kMapLumps[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                     "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+
+}  // namespace
+
+std::string WadHeaderBytes(std::string_view identification, std::int32_t lumpCount,
+                           std::uint32_t directoryOffset) {
+  std::string bytes(identification.substr(0, 4));
+  bytes.resize(4, '\0');
+  AppendUint32(bytes, static_cast<std::uint32_t>(lumpCount));
+  AppendUint32(bytes, directoryOffset);
+  return bytes;
+}
+
+std::string DirectoryEntryBytes(std::string_view name, std::uint32_t filePos, std::uint32_t size) {
+  std::string bytes;
+  AppendUint32(bytes, filePos);
+  AppendUint32(bytes, size);
+  bytes.append(name.substr(0, 8));
+  bytes.resize(16, '\0');
+  return bytes;
+}
+
+std::string WadBytes(std::string_view identification, const std::vector<std::string>& names) {
+  std::string bytes = WadHeaderBytes(identification, static_cast<std::int32_t>(names.size()), 12);
+  for (const std::string& name : names) bytes += DirectoryEntryBytes(name, 12, 0);
+  return bytes;
+}
+
+std::vector<std::string> LevelLumps(std::string_view marker) {
+  std::vector<std::string> names{std::string(marker)};
+  names.insert(names.end(), std::begin(kMapLumps), std::end(kMapLumps));
+  return names;
+}
+
+bool WriteFileBytes(const std::string& path, std::string_view bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(file.flush());
+}

@@ -1,0 +1,29 @@
+// Writes WAD files from lump names: the example WADs of the build and the
+// fixtures of the tests.
+#ifndef KESTRIX_TOOLS_WAD_BUILDER_H_
+#define KESTRIX_TOOLS_WAD_BUILDER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The 12 header bytes, with any identification of four bytes and any numbers.
+std::string WadHeaderBytes(std::string_view identification, std::int32_t lumpCount,
+                           std::uint32_t directoryOffset);
+
+// The 16 bytes of a directory entry; name holds up to 8 bytes and is filled up
+// with NUL bytes.
+std::string DirectoryEntryBytes(std::string_view name, std::uint32_t filePos = 0,
+                                std::uint32_t size = 0);
+
+// A WAD file whose directory, right after the header, holds the lumps named.
+std::string WadBytes(std::string_view identification, const std::vector<std::string>& names);
+
+// The names of a level as a real WAD holds them: the marker, then its map lumps.
+std::vector<std::string> LevelLumps(std::string_view marker);
+
+// Writes bytes to the file at path; false when it cannot be written.
+bool WriteFileBytes(const std::string& path, std::string_view bytes);
+
+#endif  // KESTRIX_TOOLS_WAD_BUILDER_H_
