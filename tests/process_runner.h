@@ -1,0 +1,45 @@
+// Runs a program as a separate process, as a user would, and gives back all
+// it wrote and how it ended.
+#ifndef KESTRIX_TESTS_PROCESS_RUNNER_H_
+#define KESTRIX_TESTS_PROCESS_RUNNER_H_
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// How to start the process.
+struct ProcessOptions {
+  std::string input;             // Standard input; the pipe is closed after it.
+  std::string workingDirectory;  // Empty: the test's own.
+  std::optional<uid_t> userId;   // Run as this user (and its group id below).
+  std::optional<gid_t> groupId;
+  int timeoutSeconds = 30;       // Then the process is killed and the run fails.
+};
+
+// What the process left behind.
+struct ProcessResult {
+  std::string output;  // Standard output, byte for byte.
+  std::string error;   // Standard error.
+  int exitCode = -1;   // -1 when it did not exit normally.
+  int signal = 0;      // The signal that ended it, if one did.
+  bool timedOut = false;
+};
+
+// Starts the program at arguments[0] with the arguments and waits for it.
+ProcessResult RunProcess(const std::vector<std::string>& arguments,
+                         const ProcessOptions& options = {});
+
+// A fresh directory that is removed with all it holds when it goes.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  // The path of a file in the directory.
+  std::string Path(const std::string& name) const { return path + "/" + name; }
+  std::string path;
+};
+
+#endif  // KESTRIX_TESTS_PROCESS_RUNNER_H_
