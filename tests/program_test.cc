@@ -1,7 +1,11 @@
-// The programs as a user runs them: as processes on WAD files, with their
-// standard output compared byte for byte.
+// The programs as a user runs them: as processes on WAD files made here, with
+// standard output, standard error and the exit code compared exactly.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,15 +17,292 @@ namespace {
 const std::string kKx2w = KX2W_PATH;
 const std::string kKx1w = KX1W_PATH;
 
-TEST(ProgramTest, ListsMapLevels) {
-  TempDir dir;
-  ASSERT_TRUE(WriteFileBytes(dir.Path("TEST.WAD"), WadBytes("IWAD", {"MAP01", "THINGS", "MAP02"})));
-  ProcessResult result = RunProcess({kKx2w, dir.Path("TEST")});
-  EXPECT_EQ(result.output,
-            "The following level(s) were found in this IWAD wad:\r\n"
-            "    MAP01 MAP02 \r\n");
-  EXPECT_EQ(result.error, "");
-  EXPECT_EQ(result.exitCode, 0);
+const std::string kNoLevels = "This wad contains no level data.\r\n";
+const std::string kIwadHeading = "The following level(s) were found in this IWAD wad:\r\n";
+const std::string kPwadHeading = "The following level(s) were found in this PWAD wad:\r\n";
+
+std::string ShortRead(const std::string& place) {
+  return "Runtime error 100 at " + place + ".\n";
+}
+
+// Each test runs the programs inside a directory of its own.
+class ProgramTest : public testing::Test {
+ protected:
+  void Write(const std::string& name, const std::string& bytes) {
+    ASSERT_TRUE(WriteFileBytes(dir_.Path(name), bytes)) << name;
+  }
+  ProcessResult Run(const std::string& program, const std::vector<std::string>& arguments,
+                    ProcessOptions options = {}) {
+    std::vector<std::string> command{program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    options.workingDirectory = dir_.path;
+    return RunProcess(command, options);
+  }
+  TempDir dir_;
+};
+
+ProcessOptions Typed(const std::string& input) {
+  ProcessOptions options;
+  options.input = input;
+  return options;
+}
+
+void ExpectRun(const ProcessResult& result, const std::string& output, const std::string& error,
+               int exitCode) {
+  EXPECT_EQ(result.output, output);
+  EXPECT_EQ(result.error, error);
+  EXPECT_EQ(result.exitCode, exitCode);
+  EXPECT_FALSE(result.timedOut);
+}
+
+std::vector<std::string> MapNames(int count) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= count; ++i) names.push_back((i < 10 ? "MAP0" : "MAP") + std::to_string(i));
+  return names;
+}
+
+TEST_F(ProgramTest, ListsNineNamesToALine) {
+  struct {
+    int levels;
+    std::string lines;
+  } cases[] = {
+      {1, "    MAP01 \r\n"},
+      {9, "    MAP01 MAP02 MAP03 MAP04 MAP05 MAP06 MAP07 MAP08 MAP09 \r\n"},
+      {10,
+       "    MAP01 MAP02 MAP03 MAP04 MAP05 MAP06 MAP07 MAP08 MAP09 \r\n"
+       "    MAP10 \r\n"},
+      {18,
+       "    MAP01 MAP02 MAP03 MAP04 MAP05 MAP06 MAP07 MAP08 MAP09 \r\n"
+       "    MAP10 MAP11 MAP12 MAP13 MAP14 MAP15 MAP16 MAP17 MAP18 \r\n"},
+      {19,
+       "    MAP01 MAP02 MAP03 MAP04 MAP05 MAP06 MAP07 MAP08 MAP09 \r\n"
+       "    MAP10 MAP11 MAP12 MAP13 MAP14 MAP15 MAP16 MAP17 MAP18 \r\n"
+       "    MAP19 \r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
+    // Other lumps between the levels leave no trace in the layout.
+    std::vector<std::string> names{"PLAYPAL"};
+    for (const std::string& level : MapNames(c.levels)) {
+      for (const std::string& lump : LevelLumps(level)) names.push_back(lump);
+    }
+    Write("LEVELS.WAD", WadBytes("IWAD", names));
+    ExpectRun(Run(kKx2w, {"LEVELS"}), kIwadHeading + c.lines, "", 0);
+  }
+}
+
+TEST_F(ProgramTest, ListsTheNamesOfEachProgramsPattern) {
+  const std::vector<std::string> names{
+      "MAP03",    "MAP01",    "map01",   "mAp07", "MAP10",  "MAP20", "MAP30", "MAP99",
+      "MAP00",    "MAP1",     "MAP100",  "MAP01ABC",  std::string("MAP02\0AB", 8), "MAP01",
+      "E1M1",     "e1m1",     "E0M1",    "E1M0",  "E1M10",  "E10M1", "E9M9",
+      std::string("E2M2\0\xff\xff\xff", 8), std::string("\0MAP05", 6), "THINGS"};
+  Write("MIXED.WAD", WadBytes("PWAD", names));
+  ExpectRun(Run(kKx2w, {"MIXED.WAD"}),
+            kPwadHeading +
+                "    MAP03 MAP01 map01 mAp07 MAP10 MAP20 MAP30 MAP99 MAP02 \r\n"
+                "    MAP01 \r\n",
+            "", 0);
+  ExpectRun(Run(kKx1w, {"MIXED.WAD"}), kPwadHeading + "    E1M1 e1m1 E9M9 E2M2 \r\n", "", 0);
+}
+
+TEST_F(ProgramTest, EachProgramFindsNoLevelsOfTheOthersGame) {
+  Write("DOOM2.WAD", WadBytes("IWAD", LevelLumps("MAP01")));
+  Write("DOOM.WAD", WadBytes("IWAD", LevelLumps("E1M1")));
+  ExpectRun(Run(kKx1w, {"DOOM2"}), kNoLevels, "", 0);
+  ExpectRun(Run(kKx2w, {"DOOM"}), kNoLevels, "", 0);
+}
+
+TEST_F(ProgramTest, HandlesEveryHeaderAndDirectory) {
+  const std::string threeLevels =
+      DirectoryEntryBytes("MAP01") + DirectoryEntryBytes("THINGS") +
+      DirectoryEntryBytes("MAP02") + DirectoryEntryBytes("MAP03");
+  struct {
+    const char* what;
+    std::string bytes;
+    std::string output;
+    std::string error;
+    int exitCode;
+  } cases[] = {
+      {"empty file", "", "", ShortRead("0002:0001"), 100},
+      {"11 bytes", WadHeaderBytes("PWAD", 0, 12).substr(0, 11), "", ShortRead("0002:0001"), 100},
+      {"header alone, no entries, any offset", WadHeaderBytes("PWAD", 0, 0xffffffff), kNoLevels,
+       "", 0},
+      {"header alone, one entry", WadHeaderBytes("IWAD", 1, 12), "", ShortRead("0002:0003"), 100},
+      {"lower-case identification", WadHeaderBytes("iwad", 0, 12),
+       "File BAD is not in wad format.\r\n", "", 2},
+      {"NUL in identification", WadHeaderBytes(std::string("IWA\0", 4), 0, 12),
+       "File BAD is not in wad format.\r\n", "", 2},
+      {"other identification", WadHeaderBytes("WAD2", 0, 12), "File BAD is not in wad format.\r\n",
+       "", 2},
+      {"negative count", WadHeaderBytes("IWAD", -1, 12) + threeLevels, kNoLevels, "", 0},
+      {"lowest count", WadHeaderBytes("IWAD", INT32_MIN, 12) + threeLevels, kNoLevels, "", 0},
+      {"count larger than the directory", WadHeaderBytes("IWAD", 10, 12) + threeLevels,
+       kIwadHeading + "    MAP01 MAP02 MAP03 ", ShortRead("0002:0003"), 100},
+      {"directory cut inside an entry",
+       WadHeaderBytes("IWAD", 5, 12) + threeLevels + DirectoryEntryBytes("MAP04").substr(0, 15),
+       kIwadHeading + "    MAP01 MAP02 MAP03 ", ShortRead("0002:0003"), 100},
+      {"directory past the end", WadHeaderBytes("IWAD", 1, 4096) + threeLevels, "",
+       ShortRead("0002:0003"), 100},
+      {"no entries past the end", WadHeaderBytes("IWAD", 0, 4096) + threeLevels, kNoLevels, "", 0},
+      {"offset with the top bit set", WadHeaderBytes("IWAD", 1, 0x80000010) + threeLevels, "",
+       ShortRead("0002:0003"), 100},
+      {"no entries at an offset with the top bit set",
+       WadHeaderBytes("IWAD", 0, 0x80000010) + threeLevels, kNoLevels, "", 0},
+      {"directory after lump data",
+       WadHeaderBytes("PWAD", 2, 20) + "DATADATA" + DirectoryEntryBytes("MAP07", 12, 8) +
+           DirectoryEntryBytes("MAP08", 0xffffffff, 0xffffffff),
+       kPwadHeading + "    MAP07 MAP08 \r\n", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("BAD", c.bytes);
+    ExpectRun(Run(kKx2w, {"BAD"}), c.output, c.error, c.exitCode);
+  }
+}
+
+TEST_F(ProgramTest, TriesTheNameThenTheNameWithWad) {
+  const std::string wad = WadBytes("IWAD", {"MAP05"});
+  const std::string listing = kIwadHeading + "    MAP05 \r\n";
+  Write("ONLYEXT.WAD", wad);
+  Write("GIVEN.WAD", wad);
+  Write("NOTWAD", "not a WAD file at all");
+  Write("NOTWAD.WAD", wad);
+  std::filesystem::create_directory(dir_.Path("FOLDER"));
+  Write("FOLDER.WAD", wad);
+  std::filesystem::create_directory(dir_.Path("EMPTYDIR"));
+  struct {
+    const char* name;
+    std::string output;
+    int exitCode;
+  } cases[] = {
+      {"ONLYEXT", listing, 0},
+      {"GIVEN.WAD", listing, 0},
+      {"MISSING.WAD", "File MISSING.WAD cannot be opened.\r\n", 2},
+      {"onlyext", "File onlyext cannot be opened.\r\n", 2},
+      {"NOTWAD", "File NOTWAD is not in wad format.\r\n", 2},
+      {"FOLDER", listing, 0},
+      {"EMPTYDIR", "File EMPTYDIR cannot be opened.\r\n", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectRun(Run(kKx2w, {c.name}), c.output, "", c.exitCode);
+  }
+}
+
+TEST_F(ProgramTest, ListsAWadThatTheUserMayReadButNotWrite) {
+  Write("READONLY.WAD", WadBytes("IWAD", {"E1M1"}));
+  ASSERT_EQ(chmod(dir_.Path("READONLY.WAD").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(dir_.path.c_str(), 0755), 0);
+  ProcessOptions options;
+  if (geteuid() == 0) {
+    // Root may write any file: the test runs the program as nobody instead.
+    options.userId = 65534;
+    options.groupId = 65534;
+  }
+  ProcessResult result = Run(kKx1w, {"READONLY.WAD"}, options);
+  if (result.exitCode == 126) GTEST_SKIP() << "cannot run the program as an unprivileged user here";
+  ExpectRun(result, kIwadHeading + "    E1M1 \r\n", "", 0);
+}
+
+std::string HelpScreen(const std::string& gamesLine, const std::string& command) {
+  return "Kestrix level finder  Copyright (C) 2026 The Kestrix developers\r\n"
+         "Version " KESTRIX_VERSION ", updated for modern systems\r\n"
+         "Free software under the MIT License.\r\n"
+         "\r\n" +
+         gamesLine +
+         "\r\n"
+         "lists out all of the levels stored in that wad.\r\n"
+         "\r\n"
+         "Usage:\r\n"
+         "\r\n" +
+         command +
+         " [wadname[.WAD]]\r\n"
+         "\r\n"
+         "If the name isn't stated on the command line, " +
+         command +
+         "\r\n"
+         "will ask for it.  The extension .WAD is assumed if\r\n"
+         "not stated.\r\n";
+}
+
+const std::string kKx2wHelp =
+    HelpScreen("This program reads a WAD file of DooM II & HeXen and", "KX2");
+const std::string kKx1wHelp = HelpScreen("This program reads a WAD file of DooM & Heretic and", "KX1");
+const std::string kKx2wPrompt = "Wad file Name (for DooM II or HeXen)?";
+const std::string kKx1wPrompt = "Wad file Name (for DooM or Heretic)?";
+
+TEST_F(ProgramTest, ShowsTheHelpScreenForSlashQuestionMarkOnly) {
+  ExpectRun(Run(kKx2w, {"/?"}), kKx2wHelp, "", 1);
+  ExpectRun(Run(kKx1w, {"/?"}), kKx1wHelp, "", 1);
+  ExpectRun(Run(kKx2w, {"/?", "OTHER.WAD"}), kKx2wHelp, "", 1);
+  ExpectRun(Run(kKx2w, {}, Typed("/?\n")), kKx2wPrompt + "/?\r\n" + kKx2wHelp, "", 1);
+  ExpectRun(Run(kKx1w, {}, Typed("/?\r\n")), kKx1wPrompt + "/?\r\n" + kKx1wHelp, "", 1);
+  for (const char* name : {"-?", "/h", "/H", "?", "/??", "/?x", "\"/?\""}) {
+    SCOPED_TRACE(name);
+    ExpectRun(Run(kKx2w, {name}), std::string("File ") + name + " cannot be opened.\r\n", "", 2);
+  }
+  for (const char* typed : {" /?", "/? "}) {
+    SCOPED_TRACE(typed);
+    ExpectRun(Run(kKx2w, {}, Typed(std::string(typed) + "\n")),
+              kKx2wPrompt + typed + "\r\nFile " + typed + " cannot be opened.\r\n", "", 2);
+  }
+}
+
+TEST_F(ProgramTest, TakesTheTypedName) {
+  Write("TYPED.WAD", WadBytes("PWAD", {"E3M7"}));
+  const std::string listing = kPwadHeading + "    E3M7 \r\n";
+  struct {
+    const char* what;
+    std::string input;
+    std::string output;
+    int exitCode;
+  } cases[] = {
+      {"a name", "TYPED\n", kKx1wPrompt + "TYPED\r\n" + listing, 0},
+      {"a name and what follows it", "TYPED\nMORE\n", kKx1wPrompt + "TYPED\r\n" + listing, 0},
+      {"a name at the end of input", "TYPED", kKx1wPrompt + "TYPED\r\n" + listing, 0},
+      {"control characters dropped", "TY\tP\x1b" "ED\r\n", kKx1wPrompt + "TYPED\r\n" + listing, 0},
+      {"Enter alone", "\n", kKx1wPrompt + "\r\n", 1},
+      {"no input at all", "", kKx1wPrompt + "\r\n", 1},
+      {"blanks only", "   \n", kKx1wPrompt + "   \r\nFile     cannot be opened.\r\n", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectRun(Run(kKx1w, {}, Typed(c.input)), c.output, "", c.exitCode);
+  }
+}
+
+TEST_F(ProgramTest, CutsNamesToSixtyFourCharacters) {
+  const std::string name64(64, 'N');
+  const std::string name70 = name64 + "OTHER!";
+  Write(name64 + ".WAD", WadBytes("IWAD", {"MAP64"}));
+  const std::string listing = kIwadHeading + "    MAP64 \r\n";
+  ExpectRun(Run(kKx2w, {name70}), listing, "", 0);
+  ExpectRun(Run(kKx2w, {name64}), listing, "", 0);
+  ExpectRun(Run(kKx2w, {}, Typed(name70 + "\n")), kKx2wPrompt + name70 + "\r\n" + listing, "",
+            0);
+  const std::string missing70 = std::string(64, 'M') + "ISSING";
+  ExpectRun(Run(kKx2w, {missing70}), "File " + std::string(64, 'M') + " cannot be opened.\r\n", "",
+            2);
+  // The console keeps at most 126 typed characters; the rest of the line is skipped.
+  const std::string typed200(200, 'x');
+  ExpectRun(Run(kKx2w, {}, Typed(typed200 + "\nMORE\n")),
+            kKx2wPrompt + std::string(126, 'x') + "\r\nFile " + std::string(64, 'x') +
+                " cannot be opened.\r\n",
+            "", 2);
+}
+
+TEST_F(ProgramTest, ShowsTheExampleWads) {
+  ExpectRun(RunProcess({kKx2w, EXAMPLES_DIR "/MAPDEMO"}),
+            kIwadHeading +
+                "    MAP01 MAP02 MAP03 MAP04 MAP05 MAP06 MAP07 MAP08 MAP09 \r\n"
+                "    MAP10 MAP11 MAP12 \r\n",
+            "", 0);
+  ExpectRun(RunProcess({kKx1w, EXAMPLES_DIR "/EPIDEMO.WAD"}),
+            kPwadHeading +
+                "    E1M1 E1M2 E1M3 E1M4 E1M5 E1M6 E1M7 E1M8 E1M9 \r\n"
+                "    E2M1 E2M2 \r\n",
+            "", 0);
 }
 
 }  // namespace
