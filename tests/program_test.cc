@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/expected_output.h"
 #include "tests/process_runner.h"
 #include "tools/wad_builder.h"
 
@@ -16,10 +17,6 @@ namespace {
 
 const std::string kKx2w = KX2W_PATH;
 const std::string kKx1w = KX1W_PATH;
-
-const std::string kNoLevels = "This wad contains no level data.\r\n";
-const std::string kIwadHeading = "The following level(s) were found in this IWAD wad:\r\n";
-const std::string kPwadHeading = "The following level(s) were found in this PWAD wad:\r\n";
 
 std::string ShortRead(const std::string& place) {
   return "Runtime error 100 at " + place + ".\n";
@@ -205,32 +202,6 @@ TEST_F(ProgramTest, ListsAWadThatTheUserMayReadButNotWrite) {
   ExpectRun(result, kIwadHeading + "    E1M1 \r\n", "", 0);
 }
 
-std::string HelpScreen(const std::string& gamesLine, const std::string& command) {
-  return "Kestrix level finder  Copyright (C) 2026 The Kestrix developers\r\n"
-         "Version " KESTRIX_VERSION ", updated for modern systems\r\n"
-         "Free software under the MIT License.\r\n"
-         "\r\n" +
-         gamesLine +
-         "\r\n"
-         "lists out all of the levels stored in that wad.\r\n"
-         "\r\n"
-         "Usage:\r\n"
-         "\r\n" +
-         command +
-         " [wadname[.WAD]]\r\n"
-         "\r\n"
-         "If the name isn't stated on the command line, " +
-         command +
-         "\r\n"
-         "will ask for it.  The extension .WAD is assumed if\r\n"
-         "not stated.\r\n";
-}
-
-const std::string kKx2wHelp =
-    HelpScreen("This program reads a WAD file of DooM II & HeXen and", "KX2");
-const std::string kKx1wHelp = HelpScreen("This program reads a WAD file of DooM & Heretic and", "KX1");
-const std::string kKx2wPrompt = "Wad file Name (for DooM II or HeXen)?";
-const std::string kKx1wPrompt = "Wad file Name (for DooM or Heretic)?";
 
 TEST_F(ProgramTest, ShowsTheHelpScreenForSlashQuestionMarkOnly) {
   ExpectRun(Run(kKx2w, {"/?"}), kKx2wHelp, "", 1);

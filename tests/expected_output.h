@@ -1,0 +1,40 @@
+// The texts the programs write, as the tests expect them byte for byte.
+#ifndef KESTRIX_TESTS_EXPECTED_OUTPUT_H_
+#define KESTRIX_TESTS_EXPECTED_OUTPUT_H_
+
+#include <string>
+
+inline const std::string kNoLevels = "This wad contains no level data.\r\n";
+inline const std::string kIwadHeading = "The following level(s) were found in this IWAD wad:\r\n";
+inline const std::string kPwadHeading = "The following level(s) were found in this PWAD wad:\r\n";
+inline const std::string kKx2wPrompt = "Wad file Name (for DooM II or HeXen)?";
+inline const std::string kKx1wPrompt = "Wad file Name (for DooM or Heretic)?";
+
+// The help screen of a program, with its own games line and command name.
+inline std::string HelpScreen(const std::string& gamesLine, const std::string& command) {
+  return "Kestrix level finder  Copyright (C) 2026 The Kestrix developers\r\n"
+         "Version " KESTRIX_VERSION ", updated for modern systems\r\n"
+         "Free software under the MIT License.\r\n"
+         "\r\n" +
+         gamesLine +
+         "\r\n"
+         "lists out all of the levels stored in that wad.\r\n"
+         "\r\n"
+         "Usage:\r\n"
+         "\r\n" +
+         command +
+         " [wadname[.WAD]]\r\n"
+         "\r\n"
+         "If the name isn't stated on the command line, " +
+         command +
+         "\r\n"
+         "will ask for it.  The extension .WAD is assumed if\r\n"
+         "not stated.\r\n";
+}
+
+inline const std::string kKx2wHelp =
+    HelpScreen("This program reads a WAD file of DooM II & HeXen and", "KX2");
+inline const std::string kKx1wHelp =
+    HelpScreen("This program reads a WAD file of DooM & Heretic and", "KX1");
+
+#endif  // KESTRIX_TESTS_EXPECTED_OUTPUT_H_

@@ -1,0 +1,155 @@
+// The programs at a terminal: the prompt, the typed line with the terminal's
+// own echo, and breaking off the run. Each runs on a pseudo-terminal of its
+// own, as in a user's terminal window.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "tests/expected_output.h"
+#include "tests/process_runner.h"
+#include "tools/wad_builder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kKx2w = KX2W_PATH;
+const std::string kKx1w = KX1W_PATH;
+
+// A program running on a pseudo-terminal, and what the terminal showed.
+struct TerminalRun {
+  pid_t pid = -1;
+  int terminal = -1;  // The controlling side of the pseudo-terminal.
+  std::string shown;
+};
+
+TerminalRun StartOnTerminal(const std::string& program, const std::string& directory) {
+  TerminalRun run;
+  run.pid = forkpty(&run.terminal, nullptr, nullptr, nullptr);
+  if (run.pid == 0) {
+    for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return run;
+}
+
+// Reads what the terminal shows until it shows text, the program's side is
+// closed, or the deadline passes. True when text was shown.
+bool ReadUntil(TerminalRun& run, const std::string& text, int seconds = 10) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  while (run.shown.find(text) == std::string::npos || text.empty()) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd fd{run.terminal, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buffer[4096];
+    ssize_t got = read(run.terminal, buffer, sizeof buffer);
+    if (got <= 0) return !text.empty() && run.shown.find(text) != std::string::npos;
+    run.shown.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+void Type(TerminalRun& run, const std::string& keys) {
+  ASSERT_EQ(write(run.terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+}
+
+// Reads the rest of what is shown and gives the exit code, or -1 when the
+// program did not exit in time.
+int WaitForExit(TerminalRun& run, int seconds = 10) {
+  ReadUntil(run, "", seconds);  // Until the program's side closes.
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(run.pid, &status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      kill(run.pid, SIGKILL);
+      waitpid(run.pid, &status, 0);
+      return -1;
+    }
+    usleep(10000);
+  }
+  close(run.terminal);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The terminal turns each line feed that a program writes into CR LF.
+std::string AsShown(const std::string& text) {
+  std::string shown;
+  for (char c : text) {
+    if (c == '\n') shown += '\r';
+    shown += c;
+  }
+  return shown;
+}
+
+class TerminalTest : public testing::Test {
+ protected:
+  TempDir dir_;
+};
+
+TEST_F(TerminalTest, PromptWaitsRightAfterItsQuestionMark) {
+  for (const auto& [program, prompt, help] :
+       {std::tuple{kKx2w, kKx2wPrompt, kKx2wHelp}, std::tuple{kKx1w, kKx1wPrompt, kKx1wHelp}}) {
+    SCOPED_TRACE(program);
+    TerminalRun run = StartOnTerminal(program, dir_.path);
+    ASSERT_TRUE(ReadUntil(run, prompt)) << run.shown;
+    EXPECT_EQ(run.shown, prompt);
+    Type(run, "/?\r");
+    EXPECT_EQ(WaitForExit(run), 1);
+    // The terminal echoes the typed line; the help screen begins on the next.
+    EXPECT_EQ(run.shown, prompt + "/?\r\n" + AsShown(help));
+  }
+}
+
+TEST_F(TerminalTest, EnterAloneEndsTheRun) {
+  TerminalRun run = StartOnTerminal(kKx2w, dir_.path);
+  ASSERT_TRUE(ReadUntil(run, kKx2wPrompt));
+  Type(run, "\r");
+  EXPECT_EQ(WaitForExit(run), 1);
+  EXPECT_EQ(run.shown, kKx2wPrompt + "\r\n");
+}
+
+TEST_F(TerminalTest, TypedLineIsCutToSixtyFourCharacters) {
+  const std::string name64(64, 'T');
+  ASSERT_TRUE(WriteFileBytes(dir_.Path(name64 + ".WAD"), WadBytes("PWAD", {"E1M1", "E4M4"})));
+  TerminalRun run = StartOnTerminal(kKx1w, dir_.path);
+  ASSERT_TRUE(ReadUntil(run, kKx1wPrompt));
+  Type(run, name64 + "OTHER!\r");
+  EXPECT_EQ(WaitForExit(run), 0);
+  EXPECT_EQ(run.shown,
+            kKx1wPrompt + name64 + "OTHER!\r\n" + AsShown(kPwadHeading + "    E1M1 E4M4 \r\n"));
+}
+
+TEST_F(TerminalTest, BreakingOffAtThePromptEndsWith255) {
+  struct {
+    const char* what;
+    std::string keys;  // Empty: the terminal goes away.
+  } cases[] = {{"Ctrl+C", "\x03"}, {"Ctrl+\\", "\x1c"}, {"hang-up", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalRun run = StartOnTerminal(kKx2w, dir_.path);
+    ASSERT_TRUE(ReadUntil(run, kKx2wPrompt));
+    if (c.keys.empty()) {
+      close(run.terminal);
+      int status = 0;
+      const auto deadline = Clock::now() + std::chrono::seconds(10);
+      while (waitpid(run.pid, &status, WNOHANG) == 0 && Clock::now() < deadline) usleep(10000);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << status;
+      continue;
+    }
+    Type(run, c.keys);
+    EXPECT_EQ(WaitForExit(run), 255);
+    EXPECT_EQ(run.shown.substr(0, kKx2wPrompt.size()), kKx2wPrompt);
+  }
+}
+
+}  // namespace
