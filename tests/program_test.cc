@@ -88,6 +88,20 @@ TEST_F(ProgramTest, ListsNineNamesToALine) {
   }
 }
 
+// More levels than a 16-bit count holds, and more output than one buffer.
+TEST_F(ProgramTest, WritesTheHeadingOnceForAnyNumberOfLevels) {
+  constexpr int kLevels = 70000;
+  std::vector<std::string> names;
+  std::string lines;
+  for (int i = 0; i < kLevels; ++i) {
+    int number = i % 99 + 1;
+    names.push_back((number < 10 ? "MAP0" : "MAP") + std::to_string(number));
+    lines += (i % 9 == 0 ? (i == 0 ? "    " : "\r\n    ") : "") + names.back() + " ";
+  }
+  Write("MANY.WAD", WadBytes("PWAD", names));
+  ExpectRun(Run(kKx2w, {"MANY"}), kPwadHeading + lines + "\r\n", "", 0);
+}
+
 TEST_F(ProgramTest, ListsTheNamesOfEachProgramsPattern) {
   const std::vector<std::string> names{
       "MAP03",    "MAP01",    "map01",   "mAp07", "MAP10",  "MAP20", "MAP30", "MAP99",
