@@ -13,16 +13,16 @@ struct NameCase {
 };
 
 const NameCase kNameCases[] = {
-    {"MAP01", true, false},   {"map01", true, false},   {"mAp07", true, false},
-    {"MAP09", true, false},   {"MAP10", true, false},   {"MAP11", true, false},
-    {"MAP20", true, false},   {"MAP30", true, false},   {"MAP90", true, false},
-    {"MAP99", true, false},   {"MAP00", false, false},  {"MAP1", false, false},
-    {"MAP100", false, false}, {"MAPA1", false, false},  {"MAP0A", false, false},
-    {"MBP01", false, false},  {"MAP/1", false, false},  {"MAP:1", false, false},
-    {"E1M1", false, true},    {"e1m1", false, true},    {"E9M9", false, true},
-    {"e5M3", false, true},    {"E0M1", false, false},   {"E1M0", false, false},
-    {"E1M10", false, false},  {"E10M1", false, false},  {"E1N1", false, false},
-    {"F1M1", false, false},   {"E:M1", false, false},   {"", false, false},
+    {"MAP01", true, false},   {"map01", true, false},  {"mAp07", true, false},
+    {"MAP09", true, false},   {"MAP10", true, false},  {"MAP11", true, false},
+    {"MAP20", true, false},   {"MAP30", true, false},  {"MAP90", true, false},
+    {"MAP99", true, false},   {"MAP00", false, false}, {"MAP1", false, false},
+    {"MAP100", false, false}, {"MAPA1", false, false}, {"MAP0A", false, false},
+    {"MBP01", false, false},  {"MAP/1", false, false}, {"MAP:1", false, false},
+    {"E1M1", false, true},    {"e1m1", false, true},   {"E9M9", false, true},
+    {"e5M3", false, true},    {"E0M1", false, false},  {"E1M0", false, false},
+    {"E1M10", false, false},  {"E10M1", false, false}, {"E1N1", false, false},
+    {"F1M1", false, false},   {"E:M1", false, false},  {"", false, false},
     {"MAP01 ", false, false}, {" E1M1", false, false},
 };
 
@@ -35,10 +35,16 @@ TEST(IsLevelNameTest, RecognisesEachPatternsNames) {
 
 // Only the 26 ASCII letters fold: bytes whose low bits match a letter do not.
 TEST(IsLevelNameTest, FoldsOnlyAsciiLetters) {
-  EXPECT_FALSE(IsLevelName("\xCD" "AP01", LevelPattern::MapNumber));
-  EXPECT_FALSE(IsLevelName("-AP01", LevelPattern::MapNumber));  // 'M' - 32
+  EXPECT_FALSE(
+      IsLevelName("\xCD"
+                  "AP01",
+                  LevelPattern::MapNumber));
+  EXPECT_FALSE(IsLevelName("-AP01", LevelPattern::MapNumber));      // 'M' - 32
   EXPECT_FALSE(IsLevelName("%1M1", LevelPattern::EpisodeMission));  // 'E' - 32
-  EXPECT_FALSE(IsLevelName("\xC5" "1M1", LevelPattern::EpisodeMission));
+  EXPECT_FALSE(
+      IsLevelName("\xC5"
+                  "1M1",
+                  LevelPattern::EpisodeMission));
 }
 
 TEST(IsLevelNameTest, CountsEveryNameOfBothPatterns) {

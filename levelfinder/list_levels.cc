@@ -28,8 +28,7 @@ constexpr std::string_view kWadExtension = ".WAD";
 }
 
 bool IsWadIdentification(const char (&identification)[4]) {
-  return std::memcmp(identification, "IWAD", 4) == 0 ||
-         std::memcmp(identification, "PWAD", 4) == 0;
+  return std::memcmp(identification, "IWAD", 4) == 0 || std::memcmp(identification, "PWAD", 4) == 0;
 }
 
 }  // namespace

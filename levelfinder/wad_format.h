@@ -20,9 +20,9 @@ struct WadHeader {
 
 // One 16-byte entry of the directory.
 struct DirectoryEntry {
-  std::uint32_t filePos;          // Never examined.
-  std::uint32_t size;             // Never examined.
-  char name[kLumpNameSize];       // Filled up with NUL bytes.
+  std::uint32_t filePos;     // Never examined.
+  std::uint32_t size;        // Never examined.
+  char name[kLumpNameSize];  // Filled up with NUL bytes.
 };
 
 // An entry's name as text: the bytes of name up to its first NUL, unchanged.

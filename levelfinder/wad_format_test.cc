@@ -28,7 +28,10 @@ TEST(WadFormatTest, DecodesEntryAndCutsNameAtFirstNul) {
       {std::string("MAP01\0AB", 8), "MAP01"},
       {"MAP01ABC", "MAP01ABC"},
       {std::string("\0MAP01\0\0", 8), ""},
-      {"\xff\x01\x7f" "abcde", "\xff\x01\x7f" "abcde"},
+      {"\xff\x01\x7f"
+       "abcde",
+       "\xff\x01\x7f"
+       "abcde"},
   };
   for (const auto& c : cases) {
     std::string bytes = std::string("\x01\x00\x00\x80\xff\xff\xff\xff", 8) + c.name;

@@ -13,7 +13,8 @@ inline const std::string kKx1wPrompt = "Wad file Name (for DooM or Heretic)?";
 // The help screen of a program, with its own games line and command name.
 inline std::string HelpScreen(const std::string& gamesLine, const std::string& command) {
   return "Kestrix level finder  Copyright (C) 2026 The Kestrix developers\r\n"
-         "Version " KESTRIX_VERSION ", updated for modern systems\r\n"
+         "Version " KESTRIX_VERSION
+         ", updated for modern systems\r\n"
          "Free software under the MIT License.\r\n"
          "\r\n" +
          gamesLine +

@@ -38,8 +38,7 @@ void SetNonBlocking(int descriptor) {
 
 }  // namespace
 
-ProcessResult RunProcess(const std::vector<std::string>& arguments,
-                         const ProcessOptions& options) {
+ProcessResult RunProcess(const std::vector<std::string>& arguments, const ProcessOptions& options) {
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
@@ -61,7 +60,8 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments,
     close(inputPipe);
     inputPipe = -1;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
   int openOutputs = 2;
   while (openOutputs > 0) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -88,8 +88,8 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments,
       }
     }
     if (inputPipe >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-      ssize_t sent = write(inputPipe, options.input.data() + inputSent,
-                           options.input.size() - inputSent);
+      ssize_t sent =
+          write(inputPipe, options.input.data() + inputSent, options.input.size() - inputSent);
       if (sent > 0) inputSent += static_cast<std::size_t>(sent);
       if (sent < 0 && errno != EAGAIN) inputSent = options.input.size();
       if (inputSent == options.input.size()) {

@@ -15,7 +15,7 @@ struct ProcessOptions {
   std::string workingDirectory;  // Empty: the test's own.
   std::optional<uid_t> userId;   // Run as this user (and its group id below).
   std::optional<gid_t> groupId;
-  int timeoutSeconds = 30;       // Then the process is killed and the run fails.
+  int timeoutSeconds = 30;  // Then the process is killed and the run fails.
 };
 
 // What the process left behind.

@@ -18,9 +18,7 @@ namespace {
 const std::string kKx2w = KX2W_PATH;
 const std::string kKx1w = KX1W_PATH;
 
-std::string ShortRead(const std::string& place) {
-  return "Runtime error 100 at " + place + ".\n";
-}
+std::string ShortRead(const std::string& place) { return "Runtime error 100 at " + place + ".\n"; }
 
 // Each test runs the programs inside a directory of its own.
 class ProgramTest : public testing::Test {
@@ -103,11 +101,30 @@ TEST_F(ProgramTest, WritesTheHeadingOnceForAnyNumberOfLevels) {
 }
 
 TEST_F(ProgramTest, ListsTheNamesOfEachProgramsPattern) {
-  const std::vector<std::string> names{
-      "MAP03",    "MAP01",    "map01",   "mAp07", "MAP10",  "MAP20", "MAP30", "MAP99",
-      "MAP00",    "MAP1",     "MAP100",  "MAP01ABC",  std::string("MAP02\0AB", 8), "MAP01",
-      "E1M1",     "e1m1",     "E0M1",    "E1M0",  "E1M10",  "E10M1", "E9M9",
-      std::string("E2M2\0\xff\xff\xff", 8), std::string("\0MAP05", 6), "THINGS"};
+  const std::vector<std::string> names{"MAP03",
+                                       "MAP01",
+                                       "map01",
+                                       "mAp07",
+                                       "MAP10",
+                                       "MAP20",
+                                       "MAP30",
+                                       "MAP99",
+                                       "MAP00",
+                                       "MAP1",
+                                       "MAP100",
+                                       "MAP01ABC",
+                                       std::string("MAP02\0AB", 8),
+                                       "MAP01",
+                                       "E1M1",
+                                       "e1m1",
+                                       "E0M1",
+                                       "E1M0",
+                                       "E1M10",
+                                       "E10M1",
+                                       "E9M9",
+                                       std::string("E2M2\0\xff\xff\xff", 8),
+                                       std::string("\0MAP05", 6),
+                                       "THINGS"};
   Write("MIXED.WAD", WadBytes("PWAD", names));
   ExpectRun(Run(kKx2w, {"MIXED.WAD"}),
             kPwadHeading +
@@ -125,9 +142,8 @@ TEST_F(ProgramTest, EachProgramFindsNoLevelsOfTheOthersGame) {
 }
 
 TEST_F(ProgramTest, HandlesEveryHeaderAndDirectory) {
-  const std::string threeLevels =
-      DirectoryEntryBytes("MAP01") + DirectoryEntryBytes("THINGS") +
-      DirectoryEntryBytes("MAP02") + DirectoryEntryBytes("MAP03");
+  const std::string threeLevels = DirectoryEntryBytes("MAP01") + DirectoryEntryBytes("THINGS") +
+                                  DirectoryEntryBytes("MAP02") + DirectoryEntryBytes("MAP03");
   struct {
     const char* what;
     std::string bytes;
@@ -137,8 +153,8 @@ TEST_F(ProgramTest, HandlesEveryHeaderAndDirectory) {
   } cases[] = {
       {"empty file", "", "", ShortRead("0002:0001"), 100},
       {"11 bytes", WadHeaderBytes("PWAD", 0, 12).substr(0, 11), "", ShortRead("0002:0001"), 100},
-      {"header alone, no entries, any offset", WadHeaderBytes("PWAD", 0, 0xffffffff), kNoLevels,
-       "", 0},
+      {"header alone, no entries, any offset", WadHeaderBytes("PWAD", 0, 0xffffffff), kNoLevels, "",
+       0},
       {"header alone, one entry", WadHeaderBytes("IWAD", 1, 12), "", ShortRead("0002:0003"), 100},
       {"lower-case identification", WadHeaderBytes("iwad", 0, 12),
        "File BAD is not in wad format.\r\n", "", 2},
@@ -216,7 +232,6 @@ TEST_F(ProgramTest, ListsAWadThatTheUserMayReadButNotWrite) {
   ExpectRun(result, kIwadHeading + "    E1M1 \r\n", "", 0);
 }
 
-
 TEST_F(ProgramTest, ShowsTheHelpScreenForSlashQuestionMarkOnly) {
   ExpectRun(Run(kKx2w, {"/?"}), kKx2wHelp, "", 1);
   ExpectRun(Run(kKx1w, {"/?"}), kKx1wHelp, "", 1);
@@ -246,7 +261,10 @@ TEST_F(ProgramTest, TakesTheTypedName) {
       {"a name", "TYPED\n", kKx1wPrompt + "TYPED\r\n" + listing, 0},
       {"a name and what follows it", "TYPED\nMORE\n", kKx1wPrompt + "TYPED\r\n" + listing, 0},
       {"a name at the end of input", "TYPED", kKx1wPrompt + "TYPED\r\n" + listing, 0},
-      {"control characters dropped", "TY\tP\x1b" "ED\r\n", kKx1wPrompt + "TYPED\r\n" + listing, 0},
+      {"control characters dropped",
+       "TY\tP\x1b"
+       "ED\r\n",
+       kKx1wPrompt + "TYPED\r\n" + listing, 0},
       {"Enter alone", "\n", kKx1wPrompt + "\r\n", 1},
       {"no input at all", "", kKx1wPrompt + "\r\n", 1},
       {"blanks only", "   \n", kKx1wPrompt + "   \r\nFile     cannot be opened.\r\n", 2},
@@ -264,8 +282,7 @@ TEST_F(ProgramTest, CutsNamesToSixtyFourCharacters) {
   const std::string listing = kIwadHeading + "    MAP64 \r\n";
   ExpectRun(Run(kKx2w, {name70}), listing, "", 0);
   ExpectRun(Run(kKx2w, {name64}), listing, "", 0);
-  ExpectRun(Run(kKx2w, {}, Typed(name70 + "\n")), kKx2wPrompt + name70 + "\r\n" + listing, "",
-            0);
+  ExpectRun(Run(kKx2w, {}, Typed(name70 + "\n")), kKx2wPrompt + name70 + "\r\n" + listing, "", 0);
   const std::string missing70 = std::string(64, 'M') + "ISSING";
   ExpectRun(Run(kKx2w, {missing70}), "File " + std::string(64, 'M') + " cannot be opened.\r\n", "",
             2);

@@ -8,8 +8,8 @@ void AppendUint32(std::string& bytes, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(value >> shift));
 }
 
-constexpr const char* kMapLumps[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                     "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+constexpr const char* kMapLumps[] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                     "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
 
 }  // namespace
 

@@ -34,9 +34,9 @@ void ReportRunTimeError(int errorNumber, RunTimePlace place) {
   // What was written before stays; a failure to write it is not reported again.
   (void)FlushOutput();
   char report[64];
-  int length = std::snprintf(report, sizeof report, "Runtime error %d at %04X:%04X.\n",
-                             errorNumber, static_cast<unsigned>(place.unit),
-                             static_cast<unsigned>(place.operation));
+  int length =
+      std::snprintf(report, sizeof report, "Runtime error %d at %04X:%04X.\n", errorNumber,
+                    static_cast<unsigned>(place.unit), static_cast<unsigned>(place.operation));
   if (length > 0) (void)!write(STDERR_FILENO, report, static_cast<std::size_t>(length));
   _exit(errorNumber & 0xFF);
 }
