@@ -87,7 +87,7 @@ TEST_F(DebianPackageTest, HoldsTheProgramsManualPagesAndDocs) {
 TEST_F(DebianPackageTest, ControlFieldsNameThePackageAndItsDependencies) {
   EXPECT_EQ(Field("Package"), "kestrix");
   EXPECT_EQ(Field("Version"), kVersion);
-  EXPECT_EQ(Field("Section"), "games");
+  EXPECT_EQ(Field("Section"), "utils");
   EXPECT_NE(Field("Maintainer").find('<'), std::string::npos);
   // Computed by dpkg-shlibdeps from the programs: the C library at least.
   EXPECT_TRUE(Field("Depends").starts_with("libc6 (>= ")) << Field("Depends");
