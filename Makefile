@@ -23,3 +23,20 @@ test: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Installing and packaging. `make install` installs into PREFIX (sudo for
+# /usr/local); `make package` makes build/kestrix_VERSION_ARCH.deb and, when
+# `make windows` has built the Windows programs, the zip in build-windows/.
+PREFIX ?= /usr/local
+
+.PHONY: install package
+
+# Builds first only when nothing is built, so that `sudo make install` after
+# `make build` leaves the build tree to its owner.
+install:
+	test -f $(BUILD_DIR)/cmake_install.cmake || $(MAKE) build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+package: build
+	cmake --build $(BUILD_DIR) --target package
+	cmake --build $(BUILD_DIR) --target windows_zip

@@ -1,0 +1,136 @@
+// The manual pages: they render without a warning, carry the build's
+// version, and their EXAMPLES show what the programs really write.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/packaging_support.h"
+#include "tests/process_runner.h"
+
+namespace {
+
+const std::string kGroff = KESTRIX_GROFF;
+const std::string kMandoc = KESTRIX_MANDOC;
+
+const char* const kPages[] = {"kx2w.1", "kx1w.1"};
+
+// A checker of man(7) pages that must report nothing.
+struct ManChecker {
+  const std::string& tool;
+  std::vector<std::string> options;
+};
+
+void ExpectCheckerSilent(const ManChecker& checker) {
+  if (checker.tool.empty())
+    GTEST_SKIP() << "checker not installed (apt-get install groff-base mandoc)";
+  for (const char* page : kPages) {
+    std::vector<std::string> command = {checker.tool};
+    command.insert(command.end(), checker.options.begin(), checker.options.end());
+    command.push_back(kManDir + "/" + page);
+    ProcessResult result = RunProcess(command);
+    EXPECT_EQ(result.output, "") << page;
+    EXPECT_EQ(result.error, "") << page;
+    EXPECT_EQ(result.exitCode, 0) << page;
+  }
+}
+
+TEST(ManPageTest, GroffWarnsOfNothing) { ExpectCheckerSilent({kGroff, {"-ww", "-z", "-man"}}); }
+
+TEST(ManPageTest, MandocLintReportsNothing) { ExpectCheckerSilent({kMandoc, {"-T", "lint"}}); }
+
+TEST(ManPageTest, TitleLineCarriesTheVersion) {
+  for (const char* page : kPages) {
+    std::string text = ReadFileBytes(kManDir + "/" + page);
+    std::string title = text.substr(text.find("\n.TH ") + 1);
+    title = title.substr(0, title.find('\n'));
+    EXPECT_NE(title.find(" \"Kestrix " + kVersion + "\" "), std::string::npos) << title;
+  }
+}
+
+// The text of an example line as the page shows it, for the few escapes
+// that the examples use. Anything else is a failure, so none goes unseen.
+std::string ShownText(const std::string& line) {
+  static const std::pair<const char*, const char*> kEscapes[] = {
+      {"\\&", ""}, {"\\-", "-"}, {"\\(aq", "'"}, {"\\e", "\\"}};
+  std::string shown;
+  for (std::size_t i = 0; i < line.size();) {
+    bool replaced = false;
+    for (const auto& [escape, text] : kEscapes) {
+      if (line.compare(i, std::string(escape).size(), escape) == 0) {
+        shown += text;
+        i += std::string(escape).size();
+        replaced = true;
+        break;
+      }
+    }
+    if (replaced) continue;
+    if (line[i] == '\\') ADD_FAILURE() << "unknown escape in example line: " << line;
+    shown += line[i++];
+  }
+  return shown;
+}
+
+// The lines of the EXAMPLES section that stand between .EX and .EE.
+std::vector<std::string> ExampleLines(const std::string& page) {
+  std::size_t start = page.find("\n.SH EXAMPLES\n");
+  std::size_t end = page.find("\n.SH ", start + 1);
+  std::vector<std::string> lines;
+  bool inExample = false;
+  std::size_t position = start + 1;
+  while (start != std::string::npos && position < end) {
+    std::size_t lineEnd = page.find('\n', position);
+    std::string line = page.substr(position, lineEnd - position);
+    position = lineEnd + 1;
+    if (line == ".EX") {
+      inExample = true;
+    } else if (line == ".EE") {
+      inExample = false;
+    } else if (inExample) {
+      lines.push_back(ShownText(line));
+    }
+  }
+  return lines;
+}
+
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs the commands of each page's examples ("$ " lines) one after another in
+// one shell, in a directory holding the example WADs, with the built programs
+// first on the PATH. The shell writes each command line before it runs, so
+// that the whole output must equal the examples, line for line.
+TEST(ManPageTest, ExamplesShowWhatTheProgramsWrite) {
+  for (const char* page : kPages) {
+    SCOPED_TRACE(page);
+    std::vector<std::string> lines = ExampleLines(ReadFileBytes(kManDir + "/" + page));
+    ASSERT_FALSE(lines.empty());
+    TempDir dir;
+    for (const char* wad : {"MAPDEMO.WAD", "EPIDEMO.WAD"}) {
+      std::filesystem::copy_file(kExamplesDir + "/" + wad, dir.Path(wad));
+    }
+    std::string script = "PATH=" + ShellQuoted(kProgramDir) + ":$PATH\nexec 2>&1\nstatus=0\n";
+    std::string shown;
+    for (const std::string& line : lines) {
+      shown += line + "\n";
+      if (line.rfind("$ ", 0) != 0) continue;
+      script += "printf '%s\\n' " + ShellQuoted(line) + "\n(exit $status)\n" + line.substr(2) +
+                "\nstatus=$?\n";
+    }
+    ProcessOptions options;
+    options.workingDirectory = dir.path;
+    ProcessResult result = RunProcess({"/bin/sh", "-c", script}, options);
+    std::string written;
+    for (std::size_t i = 0; i < result.output.size(); ++i) {
+      if (result.output.compare(i, 2, "\r\n") != 0) written += result.output[i];
+    }
+    EXPECT_EQ(written, shown);
+    EXPECT_EQ(result.exitCode, 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The packages: the Debian package that CPack makes of the build, and the
+// zip of the Windows programs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/packaging_support.h"
+#include "tests/process_runner.h"
+
+namespace {
+
+const std::string kDpkgDeb = KESTRIX_DPKG_DEB;
+const std::string kDpkgShlibdeps = KESTRIX_DPKG_SHLIBDEPS;
+const std::string kFileTool = KESTRIX_FILE;
+const std::string kGzip = KESTRIX_GZIP;
+
+// The package is made once, into a directory of its own, as `make package` makes it.
+class DebianPackageTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (kDpkgDeb.empty() || kDpkgShlibdeps.empty() || kFileTool.empty() || kGzip.empty()) return;
+    outputDir = new TempDir;
+    ProcessOptions options;
+    options.timeoutSeconds = 120;
+    cpackRun = new ProcessResult(RunProcess(
+        {kCpack, "-G", "DEB", "--config", kBuildDir + "/CPackConfig.cmake", "-B", outputDir->path},
+        options));
+    for (const auto& entry : std::filesystem::directory_iterator(outputDir->path)) {
+      if (entry.path().extension() == ".deb") packages.push_back(entry.path().filename().string());
+    }
+  }
+  static void TearDownTestSuite() {
+    delete cpackRun;
+    delete outputDir;
+  }
+  void SetUp() override {
+    if (outputDir == nullptr) {
+      GTEST_SKIP() << "dpkg-deb, dpkg-shlibdeps, file or gzip not installed "
+                      "(apt-get install dpkg-dev file)";
+    }
+    ASSERT_EQ(cpackRun->exitCode, 0) << cpackRun->output << cpackRun->error;
+    ASSERT_EQ(packages.size(), 1u) << cpackRun->output;
+  }
+  static std::string Package() { return outputDir->Path(packages[0]); }
+  // One field of the package's control file.
+  static std::string Field(const std::string& name) {
+    ProcessResult result = RunProcess({kDpkgDeb, "-f", Package(), name});
+    EXPECT_EQ(result.exitCode, 0) << result.error;
+    std::string value = result.output;
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+  static TempDir* outputDir;
+  static ProcessResult* cpackRun;
+  static std::vector<std::string> packages;
+};
+
+TempDir* DebianPackageTest::outputDir;
+ProcessResult* DebianPackageTest::cpackRun;
+std::vector<std::string> DebianPackageTest::packages;
+
+TEST_F(DebianPackageTest, HoldsTheProgramsManualPagesAndDocs) {
+  EXPECT_EQ(packages[0], "kestrix_" + kVersion + "_" + Field("Architecture") + ".deb");
+  ProcessResult listing = RunProcess({kDpkgDeb, "-c", Package()});
+  ASSERT_EQ(listing.exitCode, 0) << listing.error;
+  // Lines such as "-rwxr-xr-x root/root 18760 2026-12-22 04:07 ./usr/bin/kx2w".
+  std::vector<std::string> files;
+  std::istringstream lines(listing.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == 'd') continue;
+    files.push_back(line.substr(0, 10) + " " + line.substr(line.rfind(' ') + 1));
+  }
+  EXPECT_EQ(files, (std::vector<std::string>{
+                       "-rwxr-xr-x ./usr/bin/kx1w",
+                       "-rwxr-xr-x ./usr/bin/kx2w",
+                       "-rw-r--r-- ./usr/share/doc/kestrix/LICENSE",
+                       "-rw-r--r-- ./usr/share/doc/kestrix/README.md",
+                       "-rw-r--r-- ./usr/share/doc/kestrix/copyright",
+                       "-rw-r--r-- ./usr/share/man/man1/kx1w.1.gz",
+                       "-rw-r--r-- ./usr/share/man/man1/kx2w.1.gz",
+                   }));
+}
+
+TEST_F(DebianPackageTest, ControlFieldsNameThePackageAndItsDependencies) {
+  EXPECT_EQ(Field("Package"), "kestrix");
+  EXPECT_EQ(Field("Version"), kVersion);
+  EXPECT_EQ(Field("Section"), "utils");
+  EXPECT_NE(Field("Maintainer").find('<'), std::string::npos);
+  // Computed by dpkg-shlibdeps from the programs: the C library at least.
+  EXPECT_TRUE(Field("Depends").starts_with("libc6 (>= ")) << Field("Depends");
+  std::string description = Field("Description");
+  EXPECT_TRUE(description.starts_with("level finders for DooM")) << description;
+  EXPECT_NE(description.find("\n kx2w lists the MAP levels"), std::string::npos) << description;
+}
+
+TEST_F(DebianPackageTest, UnpackedProgramsAndPagesWork) {
+  TempDir root;
+  ProcessResult unpack = RunProcess({kDpkgDeb, "-x", Package(), root.path});
+  ASSERT_EQ(unpack.exitCode, 0) << unpack.error;
+  ProcessOptions inExamples;
+  inExamples.workingDirectory = kExamplesDir;
+  EXPECT_EQ(RunProcess({root.Path("usr/bin/kx2w"), "MAPDEMO"}, inExamples).output, kMapDemoListing);
+  EXPECT_EQ(RunProcess({root.Path("usr/bin/kx1w"), "EPIDEMO"}, inExamples).output, kEpiDemoListing);
+  for (const char* page : {"kx2w.1", "kx1w.1"}) {
+    ProcessResult unzipped =
+        RunProcess({kGzip, "-dc", root.Path("usr/share/man/man1/") + page + ".gz"});
+    EXPECT_EQ(unzipped.output, ReadFileBytes(kManDir + "/" + page)) << page;
+  }
+  EXPECT_EQ(ReadFileBytes(root.Path("usr/share/doc/kestrix/copyright")),
+            ReadFileBytes(kSourceDir + "/LICENSE"));
+}
+
+// Runs the zip step on the programs in windowsDir, writing zipFile.
+ProcessResult MakeWindowsZip(const std::string& windowsDir, const std::string& zipFile) {
+  return RunProcess({kCmake, "-D", "SOURCE_DIR=" + kSourceDir, "-D", "WINDOWS_DIR=" + windowsDir,
+                     "-D", "ZIP_FILE=" + zipFile, "-P",
+                     kSourceDir + "/packaging/windows_zip.cmake"});
+}
+
+// Checks a zip made from the programs in windowsDir, unpacked with CMake's
+// own tar as a user's unzip would.
+void ExpectWindowsZip(const std::string& windowsDir) {
+  TempDir out;
+  std::string zip = out.Path("kestrix-" + kVersion + "-windows.zip");
+  ProcessResult made = MakeWindowsZip(windowsDir, zip);
+  ASSERT_EQ(made.exitCode, 0) << made.output << made.error;
+  EXPECT_EQ(RegularFilesUnder(out.path),
+            std::vector<std::string>{"kestrix-" + kVersion + "-windows.zip"});
+  ProcessResult listing = RunProcess({kCmake, "-E", "tar", "tf", zip});
+  EXPECT_EQ(listing.output, "KX2W.EXE\nKX1W.EXE\nREADME.TXT\nLICENSE\n");
+  TempDir unpacked;
+  ProcessOptions inUnpacked;
+  inUnpacked.workingDirectory = unpacked.path;
+  ASSERT_EQ(RunProcess({kCmake, "-E", "tar", "xf", zip}, inUnpacked).exitCode, 0);
+  for (const char* program : {"KX2W.EXE", "KX1W.EXE"}) {
+    EXPECT_EQ(ReadFileBytes(unpacked.Path(program)), ReadFileBytes(windowsDir + "/" + program))
+        << program;
+  }
+  EXPECT_EQ(ReadFileBytes(unpacked.Path("LICENSE")), ReadFileBytes(kSourceDir + "/LICENSE"));
+  std::string readme;
+  for (char c : ReadFileBytes(kSourceDir + "/docs/README-windows.txt")) {
+    readme += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  EXPECT_EQ(ReadFileBytes(unpacked.Path("README.TXT")), readme);
+  EXPECT_TRUE(readme.starts_with("Kestrix level finders for Windows\r\n"));
+}
+
+TEST(WindowsZipTest, HoldsTheBuiltProgramsReadmeAndLicense) {
+  if (!std::filesystem::exists(kWindowsDir + "/KX2W.EXE") ||
+      !std::filesystem::exists(kWindowsDir + "/KX1W.EXE")) {
+    GTEST_SKIP() << "no KX2W.EXE and KX1W.EXE in " << kWindowsDir << " (make windows builds them)";
+  }
+  ExpectWindowsZip(kWindowsDir);
+}
+
+TEST(WindowsZipTest, HoldsWhateverProgramsItIsGiven) {
+  TempDir windows;
+  ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/LICENSE", windows.Path("KX2W.EXE")));
+  ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/README.md", windows.Path("KX1W.EXE")));
+  ExpectWindowsZip(windows.path);
+}
+
+TEST(WindowsZipTest, WithoutTheProgramsSaysSoAndWritesNothing) {
+  TempDir windows;
+  ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/LICENSE", windows.Path("KX2W.EXE")));
+  ProcessResult made = MakeWindowsZip(windows.path, windows.Path("kestrix.zip"));
+  EXPECT_EQ(made.exitCode, 0);
+  EXPECT_NE(made.output.find("Windows zip skipped: " + windows.Path("KX1W.EXE") + " is not built"),
+            std::string::npos)
+      << made.output;
+  EXPECT_EQ(RegularFilesUnder(windows.path), std::vector<std::string>{"KX2W.EXE"});
+}
+
+}  // namespace
