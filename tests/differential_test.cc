@@ -70,8 +70,13 @@ std::string GeneratedWad(Draw& draw) {
   const std::string kIdentifications[] = {"IWAD", "PWAD", "IWAD",       "PWAD",
                                           "iwad", "PWAd", {"IWA\0", 4}, "WAD2"};
   const std::string& identification = kIdentifications[draw.Below(8)];
-  const int entries = static_cast<int>(draw.Below(40));
-  const std::uint32_t dataSize = draw.Below(4) == 0 ? 0 : draw.Below(200);
+  // Now and then a directory larger than the read-ahead, at an odd offset,
+  // so that entries straddle the refills.
+  const bool large = draw.OneIn(25);
+  const int entries = static_cast<int>(large ? 4000 + draw.Below(2000) : draw.Below(40));
+  const std::uint32_t dataSize = large           ? draw.Below(70000) | 1
+                                 : draw.OneIn(4) ? 0
+                                                 : draw.Below(200);
   std::string directory;
   for (int i = 0; i < entries; ++i) {
     directory += DirectoryEntryBytes(EntryName(draw), draw.engine(), draw.engine());

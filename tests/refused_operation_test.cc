@@ -165,3 +165,38 @@ TEST(RefusedOperationTest, AllWritesRefusedStillEndWithTheErrorNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// Refusals that the system makes of its own accord: no seek on a pipe, and
+// no read of a process's memory at address 0.
+TEST(RefusedOperationTest, SystemRefusalsEndWithTheSystemsErrorNumber) {
+  struct {
+    const char* what;
+    std::vector<std::string> command;
+    std::string error;
+    int exitCode;
+  } cases[] = {
+      {"the seek on a pipe",
+       {"/bin/sh", "-c", "cat TEST.WAD | exec \"$0\" /dev/stdin", KX2W_PATH},
+       "Runtime error 29 at 0002:0002.\n",
+       29},
+      {"a read of /proc/self/mem",
+       {KX2W_PATH, "/proc/self/mem"},
+       "Runtime error 5 at 0002:0001.\n",
+       5},
+  };
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir.Path("TEST.WAD"), kSmallWad));
+  ProcessOptions options;
+  options.workingDirectory = dir.path;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProcessResult result = RunProcess(c.command, options);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+  }
+}
+
+}  // namespace
