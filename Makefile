@@ -30,6 +30,8 @@ clean:
 FUZZ_DIR ?= build-fuzz
 SANITIZE_DIR ?= build-sanitize
 SECONDS ?= 60
+# Inputs stay small, for speed; the corpus replay also runs the larger seeds whole.
+FUZZ_MAX_LEN ?= 4096
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g -O1
 
 .PHONY: fuzz-build fuzz fuzz-replay test-sanitize
@@ -45,7 +47,7 @@ fuzz: fuzz-build
 	rm -rf $(FUZZ_DIR)/corpus && mkdir -p $(FUZZ_DIR)/corpus
 	cp fuzz/corpus/* $(FUZZ_DIR)/corpus/
 	$(FUZZ_DIR)/fuzz/level_finder_fuzzer -max_total_time=$(SECONDS) -print_final_stats=1 \
-	  -artifact_prefix=$(FUZZ_DIR)/ \
+	  -max_len=$(FUZZ_MAX_LEN) -artifact_prefix=$(FUZZ_DIR)/ \
 	  $(FUZZ_DIR)/corpus
 
 # Runs every input of the seed corpus once.
