@@ -40,3 +40,40 @@ install:
 package: build
 	cmake --build $(BUILD_DIR) --target package
 	cmake --build $(BUILD_DIR) --target windows_zip
+
+# Hostile input: the fuzz target (libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer, on the platform in memory) and the whole test
+# suite under the same sanitizers.
+FUZZ_DIR ?= build-fuzz
+SANITIZE_DIR ?= build-sanitize
+SECONDS ?= 60
+# Inputs stay small, for speed; the corpus replay also runs the larger seeds whole.
+FUZZ_MAX_LEN ?= 4096
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g -O1
+
+.PHONY: fuzz-build fuzz fuzz-replay test-sanitize
+
+fuzz-build:
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIX_PLATFORM=memory \
+	  -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS) -fsanitize=fuzzer-no-link"
+	cmake --build $(FUZZ_DIR) -j 4
+
+# Runs the fuzz target for SECONDS seconds on a copy of the seed corpus.
+fuzz: fuzz-build
+	rm -rf $(FUZZ_DIR)/corpus && mkdir -p $(FUZZ_DIR)/corpus
+	cp fuzz/corpus/* $(FUZZ_DIR)/corpus/
+	$(FUZZ_DIR)/fuzz/level_finder_fuzzer -max_total_time=$(SECONDS) -print_final_stats=1 \
+	  -max_len=$(FUZZ_MAX_LEN) -artifact_prefix=$(FUZZ_DIR)/ \
+	  $(FUZZ_DIR)/corpus
+
+# Runs every input of the seed corpus once.
+fuzz-replay: fuzz-build
+	ctest --test-dir $(FUZZ_DIR) --output-on-failure
+
+test-sanitize:
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+	cmake --build $(SANITIZE_DIR) -j 4
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j 4

@@ -1,5 +1,6 @@
 // The console of a terminal program: standard output for text, standard input
 // for the typed line, and the signals by which a user breaks off the run.
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -27,12 +28,22 @@ std::atomic<std::size_t> outputStart;
 std::atomic<std::size_t> outputEnd;
 bool outputIsTerminal;
 
+// True, after waiting, when a call on a descriptor left non-blocking (by
+// whoever shares it) would have blocked: the call is to be made again.
+bool WaitedUntilReady(int descriptor, short events) {
+  if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+  pollfd ready{descriptor, events, 0};
+  while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+  }
+  return true;
+}
+
 // Writes all of [text, text + length) to standard output. Gives 0 or errno.
 int WriteAll(const char* text, std::size_t length) {
   while (length > 0) {
     ssize_t written = write(STDOUT_FILENO, text, length);
     if (written < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || WaitedUntilReady(STDOUT_FILENO, POLLOUT)) continue;
       return errno;
     }
     text += written;
@@ -73,7 +84,7 @@ int FlushOutput() {
   while (start < end) {
     ssize_t written = write(STDOUT_FILENO, outputBuffer + start, end - start);
     if (written < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || WaitedUntilReady(STDOUT_FILENO, POLLOUT)) continue;
       error = errno;
       break;
     }
@@ -113,7 +124,7 @@ std::size_t ReadLine(char* text, std::size_t maxLength) {
   for (;;) {
     unsigned char c;
     ssize_t got = read(STDIN_FILENO, &c, 1);
-    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EINTR || WaitedUntilReady(STDIN_FILENO, POLLIN))) continue;
     if (got != 1 || c == '\n') break;
     if (c < 0x20) continue;
     if (kept < kTypedLineMaxLength) line[kept++] = static_cast<char>(c);

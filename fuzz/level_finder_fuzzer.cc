@@ -1,0 +1,143 @@
+// The fuzz target: runs the level finder on arbitrary bytes as the WAD file,
+// in memory, and checks every run against the independent model of the
+// report. The first two bytes of an input choose how the run is set up:
+//
+//   byte 0, bit 0     the program: 0 kx2w (MAP levels), 1 kx1w (ExMy levels)
+//   byte 0, bits 1-2  the name: 0 "FUZZ.WAD", 1 "FUZZ" (found as FUZZ.WAD),
+//                     2 "GONE" (no such file), 3 "FUZZ" typed at the prompt
+//   byte 0, bits 3-4  a refused operation: 0 none, 1 a read, 2 the seek, 3 the close
+//   byte 0, bits 5-7  which read is refused, counted from 1
+//   byte 1            the console's room: below 128 all it needs, else (byte - 128) * 4 bytes
+//
+// The rest is the file. Each input runs twice: the second run must give the
+// same as the first, which shows that no state is left over from a run.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "levelfinder/run_level_finder.h"
+#include "levelfinder/variant.h"
+#include "platform/memory/memory_platform.h"
+#include "tests/report_model.h"
+
+namespace {
+
+// The records of the two programs; only the level pattern and the prompt
+// reach the output of a listing.
+constexpr Variant kMapVariant{LevelPattern::MapNumber, "Wad file Name (for DooM II or HeXen)?",
+                              "This program reads a WAD file of DooM II & HeXen and", "KX2"};
+constexpr Variant kEpisodeVariant{LevelPattern::EpisodeMission,
+                                  "Wad file Name (for DooM or Heretic)?",
+                                  "This program reads a WAD file of DooM & Heretic and", "KX1"};
+
+constexpr int kReadError = 5;    // EIO
+constexpr int kSeekError = 29;   // ESPIPE
+constexpr int kCloseError = 52;  // EBADE
+
+enum class Refusal { kNone, kRead, kSeek, kClose };
+
+struct Outcome {
+  std::string output;
+  std::string errorReport;
+  int exitCode;
+  bool operator==(const Outcome&) const = default;
+};
+
+[[noreturn]] void Fail(const char* what, const Outcome& got, const Outcome& expected) {
+  std::fprintf(stderr, "%s\n got: exit %d, report \"%s\", output \"%s\"\n", what, got.exitCode,
+               got.errorReport.c_str(), got.output.c_str());
+  std::fprintf(stderr, " expected: exit %d, report \"%s\", output \"%s\"\n", expected.exitCode,
+               expected.errorReport.c_str(), expected.output.c_str());
+  std::abort();
+}
+
+Outcome RunInMemory(const Variant& variant) {
+  if (setjmp(memoryRunEnd) == 0) {
+    StartPlatform(0, nullptr);
+    EndRun(RunLevelFinder(variant));
+  }
+  return {std::string(memoryRunResult.output, memoryRunResult.outputLength),
+          memoryRunResult.errorReport, memoryRunResult.exitCode};
+}
+
+std::string Report(int errorNumber, std::string_view place) {
+  return "Runtime error " + std::to_string(errorNumber) + " at " + std::string(place) + ".";
+}
+
+// Cuts the outcome at the console's room: the write that does not fit fails as on a full disk.
+Outcome WithinRoom(Outcome outcome, std::size_t room) {
+  if (outcome.output.size() <= room) return outcome;
+  return {outcome.output.substr(0, room), Report(28, "0003:0001"), 28};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const bool mapLevels = (data[0] & 1) == 0;
+  const int name = data[0] >> 1 & 3;
+  const auto refusal = static_cast<Refusal>(data[0] >> 3 & 3);
+  const int refusedRead = (data[0] >> 5) + 1;
+  const std::size_t room = data[1] < 128 ? kMemoryOutputMaxSize : (data[1] - 128u) * 4;
+  const Variant& variant = mapLevels ? kMapVariant : kEpisodeVariant;
+
+  const char* const kArguments[] = {"FUZZ.WAD", "FUZZ", "GONE", nullptr};
+  memoryRunSetup = MemoryRunSetup{};
+  memoryRunSetup.argument = kArguments[name];
+  memoryRunSetup.typedLine = "FUZZ";
+  memoryRunSetup.fileName = "FUZZ.WAD";
+  memoryRunSetup.fileBytes = data + 2;
+  memoryRunSetup.fileSize = size - 2;
+  memoryRunSetup.outputCapacity = room;
+  memoryRunSetup.refusedReadCall = refusal == Refusal::kRead ? refusedRead : 0;
+  memoryRunSetup.readError = kReadError;
+  memoryRunSetup.seekError = refusal == Refusal::kSeek ? kSeekError : 0;
+  memoryRunSetup.closeError = refusal == Refusal::kClose ? kCloseError : 0;
+
+  const Outcome got = RunInMemory(variant);
+  if (!(RunInMemory(variant) == got)) Fail("a second run differs", RunInMemory(variant), got);
+
+  // What the model says for this file, before any refusal.
+  const std::string wadName = name == 0 ? "FUZZ.WAD" : name == 2 ? "GONE" : "FUZZ";
+  const std::string prompt = name == 3 ? std::string(variant.prompt) : "";
+  Outcome listing;
+  if (name == 2) {
+    listing = {"File GONE cannot be opened.\r\n", "", 2};
+  } else {
+    ModelOutcome model =
+        ModelListing(wadName, {reinterpret_cast<const char*>(data + 2), size - 2}, mapLevels);
+    listing = {prompt + model.output, model.errorReport, model.exitCode};
+  }
+  const bool seekReached =
+      name != 2 && listing.exitCode != 2 && listing.errorReport != Report(100, "0002:0001");
+
+  Outcome expected = listing;
+  if (refusal == Refusal::kSeek && seekReached) {
+    expected = {prompt, Report(kSeekError, "0002:0002"), kSeekError};
+  } else if (refusal == Refusal::kClose && listing.exitCode == 0) {
+    expected.errorReport = Report(kCloseError, "0001:0001");
+    expected.exitCode = kCloseError;
+  }
+  expected = WithinRoom(expected, room);
+
+  if (refusal == Refusal::kRead && !(got == expected)) {
+    // Which read is refused depends on the read-ahead; the refusal must
+    // still end the run at a read, with nothing written that the listing
+    // would not have written before it.
+    const bool atRead =
+        got.errorReport == Report(kReadError, "0002:0003") ||
+        (got.errorReport == Report(kReadError, "0002:0001") && got.output == prompt);
+    if (!atRead || got.exitCode != kReadError || !expected.output.starts_with(got.output)) {
+      Fail("a refused read ended the run wrongly", got, expected);
+    }
+    return 0;
+  }
+  if (!(got == expected)) Fail("the run differs from the model", got, expected);
+  const bool promptWritten = got.output.size() >= prompt.size();
+  if (name != 2 && promptWritten && memoryRunResult.openCalls != (name == 0 ? 1 : 2)) {
+    Fail("the file was not opened as named", got, expected);
+  }
+  return 0;
+}

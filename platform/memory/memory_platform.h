@@ -1,0 +1,50 @@
+// A platform that lives in memory, for running the level finder many times in
+// one process (the fuzz target): the WAD file is a byte range, the console a
+// bounded buffer, and ending the run jumps back to whoever started it.
+#ifndef KESTRIX_PLATFORM_MEMORY_MEMORY_PLATFORM_H_
+#define KESTRIX_PLATFORM_MEMORY_MEMORY_PLATFORM_H_
+
+#include <csetjmp>
+#include <cstddef>
+#include <string_view>
+
+#include "platform/platform.h"
+
+// The most console output one run can keep.
+inline constexpr std::size_t kMemoryOutputMaxSize = 1 << 20;
+
+// Where EndRun and ReportRunTimeError jump to, with 1 as setjmp's value. The
+// caller sets it with setjmp before it starts the run. The level finder holds
+// nothing that needs a destructor, so jumping over its frames is safe.
+extern std::jmp_buf memoryRunEnd;
+
+// What a run gets from its platform; set before StartPlatform.
+struct MemoryRunSetup {
+  const char* argument;            // The first argument; nullptr for none.
+  std::string_view typedLine;      // What ReadLine gives, line end excluded.
+  const char* fileName;            // The one name OpenFile opens.
+  const unsigned char* fileBytes;  // The file's contents.
+  std::size_t fileSize;
+  std::size_t outputCapacity;  // Console bytes kept before a write fails (at most the max).
+  int refusedReadCall;         // 1-based number of the read refused; 0: none.
+  int readError;               // Error numbers of the refused operations.
+  int seekError;               // 0: seeks succeed.
+  int closeError;              // 0: the close succeeds.
+};
+
+// The error number of a console write that found the buffer full, as a full disk's.
+inline constexpr int kMemoryOutputFullError = 28;
+
+// How the run went; valid after the jump back.
+struct MemoryRunResult {
+  char output[kMemoryOutputMaxSize];  // What the console got.
+  std::size_t outputLength;
+  char errorReport[64];  // The run-time error report's line, or empty.
+  int exitCode;
+  int openCalls;  // Opens asked for, failed ones included.
+};
+
+extern MemoryRunSetup memoryRunSetup;
+extern MemoryRunResult memoryRunResult;
+
+#endif  // KESTRIX_PLATFORM_MEMORY_MEMORY_PLATFORM_H_

@@ -1,0 +1,119 @@
+// Standard input and output may come as descriptors that another program
+// has set non-blocking (the flag belongs to the open pipe, which all its
+// users share). The console must then wait for them as it would otherwise:
+// a slow reader gets the whole listing, and a name typed late is still read.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/process_runner.h"
+#include "tests/report_model.h"
+#include "tools/wad_builder.h"
+
+namespace {
+
+void SetNonBlocking(int descriptor) {
+  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+}
+
+// Starts kx2w with the argument (none when empty) on the two descriptors,
+// with standard error thrown away.
+pid_t StartKx2w(const std::string& argument, int in, int out, const std::string& directory) {
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    if (argument.empty()) {
+      execl(KX2W_PATH, KX2W_PATH, static_cast<char*>(nullptr));
+    } else {
+      execl(KX2W_PATH, KX2W_PATH, argument.c_str(), static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+  return child;
+}
+
+// Reads the descriptor to its end.
+std::string ReadAll(int descriptor) {
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = read(descriptor, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) {
+      pollfd ready{descriptor, POLLIN, 0};
+      poll(&ready, 1, 1000);
+      continue;
+    }
+    if (got <= 0) return text;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+int ExitCodeOf(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A listing of 600 KB: many times what a pipe holds.
+std::string LargeWad() {
+  std::vector<std::string> names(100000, "MAP07");
+  return WadBytes("IWAD", names);
+}
+
+TEST(NonBlockingConsoleTest, SlowReaderOfNonBlockingOutputGetsTheWholeListing) {
+  TempDir dir;
+  const std::string wad = LargeWad();
+  ASSERT_TRUE(WriteFileBytes(dir.Path("BIG.WAD"), wad));
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  SetNonBlocking(out[1]);
+  int in = open("/dev/null", O_RDONLY);
+  pid_t child = StartKx2w("BIG", in, out[1], dir.path);
+  close(out[1]);
+  close(in);
+  // The pipe fills up long before the reader starts.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string output = ReadAll(out[0]);
+  close(out[0]);
+  EXPECT_EQ(ExitCodeOf(child), 0);
+  EXPECT_TRUE(output == ModelListing("BIG", wad, true).output)
+      << output.size() << " bytes of output";
+}
+
+TEST(NonBlockingConsoleTest, NameTypedLateOnNonBlockingInputIsRead) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir.Path("LATE.WAD"), WadBytes("PWAD", {"MAP03"})));
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  SetNonBlocking(in[0]);
+  pid_t child = StartKx2w("", in[0], out[1], dir.path);
+  close(in[0]);
+  close(out[1]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // A program that has stopped reading makes this write fail, not end the test.
+  signal(SIGPIPE, SIG_IGN);
+  EXPECT_EQ(write(in[1], "LATE\n", 5), 5);
+  close(in[1]);
+  const std::string output = ReadAll(out[0]);
+  close(out[0]);
+  EXPECT_EQ(ExitCodeOf(child), 0);
+  EXPECT_EQ(output,
+            "Wad file Name (for DooM II or HeXen)?LATE\r\n"
+            "The following level(s) were found in this PWAD wad:\r\n"
+            "    MAP03 \r\n");
+}
+
+}  // namespace

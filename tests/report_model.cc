@@ -1,0 +1,70 @@
+#include "tests/report_model.h"
+
+#include <cstdint>
+#include <set>
+
+namespace {
+
+// Every level name of a game, in upper case.
+std::set<std::string> LevelNames(bool mapLevels) {
+  std::set<std::string> names;
+  for (char first = '0'; first <= '9'; ++first) {
+    for (char second = '0'; second <= '9'; ++second) {
+      if (mapLevels && first + second > '0' + '0') names.insert({'M', 'A', 'P', first, second});
+      if (!mapLevels && first > '0' && second > '0') names.insert({'E', first, 'M', second});
+    }
+  }
+  return names;
+}
+
+std::uint32_t Little32(std::string_view bytes) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+  return value;
+}
+
+}  // namespace
+
+ModelOutcome ModelListing(std::string_view wadName, std::string_view wadBytes, bool mapLevels) {
+  static const std::set<std::string> kMapNames = LevelNames(true);
+  static const std::set<std::string> kEpisodeNames = LevelNames(false);
+  const std::set<std::string>& levels = mapLevels ? kMapNames : kEpisodeNames;
+  ModelOutcome outcome;
+  if (wadBytes.size() < 12) {
+    outcome.errorReport = "Runtime error 100 at 0002:0001.";
+    outcome.exitCode = 100;
+    return outcome;
+  }
+  std::string_view identification = wadBytes.substr(0, 4);
+  if (identification != "IWAD" && identification != "PWAD") {
+    outcome.output = "File " + std::string(wadName) + " is not in wad format.\r\n";
+    outcome.exitCode = 2;
+    return outcome;
+  }
+  const std::int64_t lumpCount = static_cast<std::int32_t>(Little32(wadBytes.substr(4)));
+  const std::uint64_t directoryOffset = Little32(wadBytes.substr(8));
+  std::int64_t found = 0;
+  for (std::int64_t entry = 0; entry < lumpCount; ++entry) {
+    const std::uint64_t start = directoryOffset + 16 * static_cast<std::uint64_t>(entry);
+    if (start + 16 > wadBytes.size()) {
+      outcome.errorReport = "Runtime error 100 at 0002:0003.";
+      outcome.exitCode = 100;
+      return outcome;
+    }
+    const std::string_view field = wadBytes.substr(start + 8, 8);
+    const std::string name(field.substr(0, field.find('\0')));
+    std::string upper = name;
+    for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (levels.count(upper) == 0) continue;
+    if (found == 0) {
+      outcome.output += "The following level(s) were found in this " + std::string(identification) +
+                        " wad:\r\n    ";
+    } else if (found % 9 == 0) {
+      outcome.output += "\r\n    ";
+    }
+    outcome.output += name + " ";
+    ++found;
+  }
+  outcome.output += found > 0 ? "\r\n" : "This wad contains no level data.\r\n";
+  return outcome;
+}

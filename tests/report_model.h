@@ -1,0 +1,21 @@
+// An independent model of what a level finder shows for a WAD file, written
+// straight from the file format and the report layout, to check the programs
+// against on any bytes.
+#ifndef KESTRIX_TESTS_REPORT_MODEL_H_
+#define KESTRIX_TESTS_REPORT_MODEL_H_
+
+#include <string>
+#include <string_view>
+
+// How a run should end.
+struct ModelOutcome {
+  std::string output;       // Standard output, byte for byte.
+  std::string errorReport;  // The run-time error report's line, without line end; or empty.
+  int exitCode = 0;
+};
+
+// The outcome of listing a file that opened as wadName and holds wadBytes:
+// MAP levels (kx2w) when mapLevels, else ExMy levels (kx1w).
+ModelOutcome ModelListing(std::string_view wadName, std::string_view wadBytes, bool mapLevels);
+
+#endif  // KESTRIX_TESTS_REPORT_MODEL_H_

@@ -1,0 +1,112 @@
+// A WAD of a few dozen entries, with its directory behind the lump data as
+// real WAD files have it, cut short at every byte offset. Each cut lists the
+// levels among the entries that are whole and then ends with run-time error
+// 100; only the whole file lists to the end.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/process_runner.h"
+#include "tools/wad_builder.h"
+
+namespace {
+
+constexpr int kLevels = 12;
+constexpr std::size_t kThingsSize = 10;
+
+struct Layout {
+  std::string bytes;
+  std::size_t directoryOffset;
+  std::vector<std::string> names;  // In directory order.
+};
+
+// Twelve MAP levels and twelve ExMy levels, each MAP marker followed by an
+// ExMy marker and a THINGS lump of ten bytes.
+Layout MakeLayout() {
+  Layout layout;
+  std::string data;
+  std::string directory;
+  for (int level = 1; level <= kLevels; ++level) {
+    const std::string map{'M', 'A', 'P', static_cast<char>('0' + level / 10),
+                          static_cast<char>('0' + level % 10)};
+    const std::string episode{'E', static_cast<char>('1' + (level - 1) / 9), 'M',
+                              static_cast<char>('1' + (level - 1) % 9)};
+    for (const std::string& name : {map, episode, std::string("THINGS")}) {
+      const std::size_t size = name == "THINGS" ? kThingsSize : 0;
+      directory += DirectoryEntryBytes(name, static_cast<std::uint32_t>(12 + data.size()),
+                                       static_cast<std::uint32_t>(size));
+      data.append(size, static_cast<char>(level));
+      layout.names.push_back(name);
+    }
+  }
+  layout.directoryOffset = 12 + data.size();
+  layout.bytes = WadHeaderBytes("PWAD", static_cast<std::int32_t>(layout.names.size()),
+                                static_cast<std::uint32_t>(layout.directoryOffset)) +
+                 data + directory;
+  return layout;
+}
+
+// The report of the levels among the first entries, as far as it goes
+// before the walk stops: the heading, then the names nine to a line.
+std::string ReportSoFar(const Layout& layout, std::size_t wholeEntries, char levelInitial) {
+  std::string report;
+  int found = 0;
+  for (std::size_t entry = 0; entry < wholeEntries; ++entry) {
+    if (layout.names[entry][0] != levelInitial) continue;
+    report += found == 0       ? "The following level(s) were found in this PWAD wad:\r\n    "
+              : found % 9 == 0 ? "\r\n    "
+                               : "";
+    report += layout.names[entry] + " ";
+    ++found;
+  }
+  return report;
+}
+
+struct Program {
+  const char* path;
+  char levelInitial;  // M for MAPxy, E for ExMy.
+};
+
+void PrintTo(const Program& program, std::ostream* out) { *out << program.path; }
+
+class TruncationTest : public testing::TestWithParam<Program> {};
+
+TEST_P(TruncationTest, EveryCutListsTheWholeEntriesThenFailsWithError100) {
+  const Layout layout = MakeLayout();
+  ASSERT_EQ(layout.names.size(), 36u);
+  TempDir dir;
+  for (std::size_t cut = 0; cut <= layout.bytes.size(); ++cut) {
+    ASSERT_TRUE(WriteFileBytes(dir.Path("CUT.WAD"), std::string_view(layout.bytes).substr(0, cut)));
+    ProcessOptions options;
+    options.workingDirectory = dir.path;
+    ProcessResult result = RunProcess({GetParam().path, "CUT"}, options);
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    if (cut == layout.bytes.size()) {
+      EXPECT_EQ(result.output,
+                ReportSoFar(layout, layout.names.size(), GetParam().levelInitial) + "\r\n");
+      EXPECT_EQ(result.error, "");
+      EXPECT_EQ(result.exitCode, 0);
+    } else if (cut < 12) {
+      EXPECT_EQ(result.output, "");
+      EXPECT_EQ(result.error, "Runtime error 100 at 0002:0001.\n");
+      EXPECT_EQ(result.exitCode, 100);
+    } else {
+      const std::size_t whole =
+          cut < layout.directoryOffset ? 0 : (cut - layout.directoryOffset) / 16;
+      EXPECT_EQ(result.output, ReportSoFar(layout, whole, GetParam().levelInitial));
+      EXPECT_EQ(result.error, "Runtime error 100 at 0002:0003.\n");
+      EXPECT_EQ(result.exitCode, 100);
+    }
+    if (HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TruncationTest,
+                         testing::Values(Program{KX2W_PATH, 'M'}, Program{KX1W_PATH, 'E'}),
+                         [](const testing::TestParamInfo<Program>& info) {
+                           return std::string(info.param.levelInitial == 'M' ? "kx2w" : "kx1w");
+                         });
+
+}  // namespace

@@ -1,0 +1,140 @@
+// Standard output that cannot take the listing (a full disk, a pipe whose
+// reader has gone, a closed descriptor) ends the run through the run-time
+// error report with the error number, never with exit code 0; and a reader
+// that stops early does not leave the program hanging.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/big_wad.h"
+#include "tests/process_runner.h"
+#include "tests/report_model.h"
+#include "tools/wad_builder.h"
+
+namespace {
+
+std::string LevelsWad(int levels) {
+  std::vector<std::string> names;
+  for (int i = 0; i < levels; ++i) names.push_back(i % 2 == 0 ? "MAP01" : "THINGS");
+  return WadBytes("PWAD", names);
+}
+
+const std::string kSmallWad = LevelsWad(5);
+// A listing of 300 KB: the output buffer fills and is written during the walk.
+const std::string kLargeWad = LevelsWad(100000);
+
+struct OutputCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  std::string error;
+  int exitCode;
+};
+
+// Runs the program with standard output sent to /dev/full by the shell.
+ProcessResult RunIntoFullDisk(const std::vector<std::string>& arguments, const TempDir& dir) {
+  std::vector<std::string> line{"/bin/sh", "-c", "exec \"$@\" >/dev/full", "sh", KX2W_PATH};
+  line.insert(line.end(), arguments.begin(), arguments.end());
+  ProcessOptions options;
+  options.workingDirectory = dir.path;
+  return RunProcess(line, options);
+}
+
+TEST(UnwritableOutputTest, FullDiskEndsWithErrorNumber28) {
+  const OutputCase cases[] = {
+      {"a short listing, written at the end", {"SMALL"}, "Runtime error 28 at 0003:0001.\n", 28},
+      {"a long listing, written on the way", {"LARGE"}, "Runtime error 28 at 0003:0001.\n", 28},
+      {"the cannot-be-opened message", {"MISSING"}, "Runtime error 28 at 0003:0001.\n", 28},
+      {"the help screen", {"/?"}, "Runtime error 28 at 0003:0001.\n", 28},
+      // An earlier failure keeps its own number; the lost output is not reported again.
+      {"a listing cut short", {"CUT"}, "Runtime error 100 at 0002:0003.\n", 100},
+  };
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir.Path("SMALL.WAD"), kSmallWad));
+  ASSERT_TRUE(WriteFileBytes(dir.Path("LARGE.WAD"), kLargeWad));
+  ASSERT_TRUE(WriteFileBytes(dir.Path("CUT.WAD"), kSmallWad.substr(0, kSmallWad.size() - 1)));
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProcessResult result = RunIntoFullDisk(c.arguments, dir);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+  }
+}
+
+// Runs the program with standard output on a pipe whose read end is already
+// closed, or on no descriptor at all; gives its standard error and exit code.
+ProcessResult RunWithoutReader(const std::string& wadPath, bool closedDescriptor) {
+  TempDir dir;
+  int out[2];
+  if (pipe(out) != 0) return {};
+  close(out[0]);
+  pid_t child = fork();
+  if (child == 0) {
+    int error = open(dir.Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(error, STDERR_FILENO);
+    if (closedDescriptor) {
+      close(STDOUT_FILENO);
+    } else {
+      dup2(out[1], STDOUT_FILENO);
+    }
+    // The pipe's writer must see EPIPE, not die of the signal a test runner may have set aside.
+    signal(SIGPIPE, SIG_DFL);
+    execl(KX2W_PATH, KX2W_PATH, wadPath.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ProcessResult result;
+  std::ifstream error(dir.Path("stderr"));
+  std::stringstream text;
+  text << error.rdbuf();
+  result.error = text.str();
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+TEST(UnwritableOutputTest, PipeWithoutReaderEndsWithErrorNumber32) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir.Path("SMALL.WAD"), kSmallWad));
+  ASSERT_TRUE(WriteFileBytes(dir.Path("LARGE.WAD"), kLargeWad));
+  for (const char* name : {"SMALL.WAD", "LARGE.WAD"}) {
+    SCOPED_TRACE(name);
+    ProcessResult result = RunWithoutReader(dir.Path(name), false);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.error, "Runtime error 32 at 0003:0001.\n");
+    EXPECT_EQ(result.exitCode, 32);
+  }
+}
+
+TEST(UnwritableOutputTest, ClosedStandardOutputEndsWithErrorNumber9) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir.Path("SMALL.WAD"), kSmallWad));
+  ProcessResult result = RunWithoutReader(dir.Path("SMALL.WAD"), true);
+  EXPECT_EQ(result.error, "Runtime error 9 at 0003:0001.\n");
+  EXPECT_EQ(result.exitCode, 9);
+}
+
+// kx2w big.wad | head -1: head takes the heading and goes; the program's next
+// write finds the pipe closed and the run ends at once.
+TEST(UnwritableOutputTest, ReaderThatStopsEarlyEndsTheRunWithoutHanging) {
+  const std::string bigWad = BigWadPath();
+  ProcessOptions options;
+  options.timeoutSeconds = 60;
+  ProcessResult result =
+      RunProcess({"/bin/bash", "-c", "\"$0\" \"$1\" | head -1; echo \"exit ${PIPESTATUS[0]}\" >&2",
+                  KX2W_PATH, bigWad},
+                 options);
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.output, "The following level(s) were found in this IWAD wad:\r\n");
+  EXPECT_EQ(result.error, "Runtime error 32 at 0003:0001.\nexit 32\n");
+  EXPECT_EQ(result.exitCode, 0);
+}
+
+}  // namespace
