@@ -23,3 +23,9 @@ test: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# kx2w beside cat, deutex and a Python script on huge directories; writes
+# bench/results.md and bench/time-vs-entries.png. Takes a few minutes.
+.PHONY: bench
+bench: build
+	bash bench/run_bench.sh $(BUILD_DIR)

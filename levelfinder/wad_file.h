@@ -26,6 +26,14 @@ void AttachWadFile(WadFile& file, FileHandle handle);
 // that finds fewer bytes with error 100; both name the place.
 const unsigned char* ReadWadBytes(WadFile& file, std::size_t count, RunTimePlace place);
 
+// Hands out the next whole records of recordSize bytes (at most
+// kReadAheadSize) that the buffer holds, at most maxRecords (1 or more), and
+// moves on past them; *records says how many. Reads ahead first when not one
+// whole record is left, with the failures of ReadWadBytes, so a short read is
+// reported only once every whole record before it has been handed out.
+const unsigned char* ReadWadRecords(WadFile& file, std::size_t recordSize, std::size_t maxRecords,
+                                    std::size_t* records, RunTimePlace place);
+
 // Moves the position to offset bytes from the start of the file; a refusal
 // ends the run with the system's error number.
 void SeekWadFile(WadFile& file, std::uint32_t offset, RunTimePlace place);

@@ -1,5 +1,6 @@
 #include "levelfinder/wad_format.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -7,6 +8,13 @@ namespace {
 std::uint32_t DecodeUint32(const unsigned char* bytes) {
   return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// The word with its bytes in the other order.
+std::uint64_t ByteSwapped(std::uint64_t word) {
+  std::uint64_t swapped = 0;
+  for (int i = 0; i < 8; ++i) swapped = swapped << 8 | (word >> (8 * i) & 0xFF);
+  return swapped;
 }
 
 }  // namespace
@@ -28,11 +36,16 @@ DirectoryEntry DecodeDirectoryEntry(const unsigned char* bytes) {
 }
 
 LevelName LevelNameOf(const DirectoryEntry& entry) {
+  // The walk forms a name for every entry, so the first NUL is found in the
+  // eight bytes as one word rather than byte by byte: of the word's bytes
+  // taken as one number, the lowest byte whose high bit is set in
+  // (word - 0x01...01) & ~word & 0x80...80 is the first NUL byte.
   LevelName name;
-  name.length = 0;
-  while (name.length < kLumpNameSize && entry.name[name.length] != '\0') {
-    name.text[name.length] = entry.name[name.length];
-    ++name.length;
-  }
+  std::memcpy(name.text, entry.name, kLumpNameSize);
+  std::uint64_t word;
+  std::memcpy(&word, entry.name, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = ByteSwapped(word);
+  std::uint64_t nulBytes = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+  name.length = static_cast<std::size_t>(std::countr_zero(nulBytes)) / 8;
   return name;
 }

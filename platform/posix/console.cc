@@ -85,7 +85,12 @@ int FlushOutput() {
   return error;
 }
 
-void WriteText(std::string_view text) {
+namespace {
+
+// Writes text that goes to a terminal, or that does not fit into what is left
+// of the buffer. Out of line, so that WriteText's common case stays small
+// enough to be inlined where the report writes its names.
+[[gnu::noinline]] void WriteTextThrough(std::string_view text) {
   if (outputIsTerminal) {
     WriteOrEndRun(text.data(), text.size());
     return;
@@ -101,6 +106,19 @@ void WriteText(std::string_view text) {
     outputEnd.store(end + part, std::memory_order_release);
     text.remove_prefix(part);
   }
+}
+
+}  // namespace
+
+void WriteText(std::string_view text) {
+  // The common case, a text that fits into the buffer, costs one copy.
+  std::size_t end = outputEnd.load(std::memory_order_relaxed);
+  if (!outputIsTerminal && text.size() <= kOutputBufferSize - end) {
+    std::memcpy(outputBuffer + end, text.data(), text.size());
+    outputEnd.store(end + text.size(), std::memory_order_release);
+    return;
+  }
+  WriteTextThrough(text);
 }
 
 void WriteLineEnd() { WriteText("\r\n"); }
