@@ -46,6 +46,6 @@ LevelName LevelNameOf(const DirectoryEntry& entry) {
   std::memcpy(&word, entry.name, sizeof word);
   if constexpr (std::endian::native == std::endian::big) word = ByteSwapped(word);
   std::uint64_t nulBytes = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
-  name.length = static_cast<std::size_t>(std::countr_zero(nulBytes)) / 8;
+  name.length = static_cast<unsigned>(std::countr_zero(nulBytes)) / 8;
   return name;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::size_t kOutputBufferSize = 64 * 1024;
+constexpr std::size_t kOutputBufferSize = 32 * 1024;
 
 // The longest typed line that the console keeps, as the window's line editor.
 constexpr std::size_t kTypedLineMaxLength = 126;
