@@ -10,13 +10,6 @@ std::uint32_t DecodeUint32(const unsigned char* bytes) {
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
-// The word with its bytes in the other order.
-std::uint64_t ByteSwapped(std::uint64_t word) {
-  std::uint64_t swapped = 0;
-  for (int i = 0; i < 8; ++i) swapped = swapped << 8 | (word >> (8 * i) & 0xFF);
-  return swapped;
-}
-
 }  // namespace
 
 WadHeader DecodeWadHeader(const unsigned char* bytes) {
@@ -44,7 +37,12 @@ LevelName LevelNameOf(const DirectoryEntry& entry) {
   std::memcpy(name.text, entry.name, kLumpNameSize);
   std::uint64_t word;
   std::memcpy(&word, entry.name, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = ByteSwapped(word);
+  if constexpr (std::endian::native == std::endian::big) {
+    // The first byte in the lowest place, as on a little-endian machine.
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i) swapped = swapped << 8 | (word >> (8 * i) & 0xFF);
+    word = swapped;
+  }
   std::uint64_t nulBytes = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
   name.length = static_cast<unsigned>(std::countr_zero(nulBytes)) / 8;
   return name;
