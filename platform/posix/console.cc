@@ -26,6 +26,9 @@ char outputBuffer[kOutputBufferSize];
 std::atomic<std::size_t> outputStart;
 std::atomic<std::size_t> outputEnd;
 bool outputIsTerminal;
+// The room of outputBuffer that WriteText may fill at once: none when standard
+// output is a terminal, where each text is written as it comes.
+std::size_t outputRoom;
 
 // Writes all of [text, text + length) to standard output. Gives 0 or errno.
 int WriteAll(const char* text, std::size_t length) {
@@ -57,6 +60,7 @@ void BreakOff(int) {
 
 void StartTerminal() {
   outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+  outputRoom = outputIsTerminal ? 0 : kOutputBufferSize;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = BreakOff;
@@ -113,7 +117,7 @@ namespace {
 void WriteText(std::string_view text) {
   // The common case, a text that fits into the buffer, costs one copy.
   std::size_t end = outputEnd.load(std::memory_order_relaxed);
-  if (!outputIsTerminal && text.size() <= kOutputBufferSize - end) {
+  if (!text.empty() && text.size() <= outputRoom - end) [[likely]] {
     std::memcpy(outputBuffer + end, text.data(), text.size());
     outputEnd.store(end + text.size(), std::memory_order_release);
     return;
