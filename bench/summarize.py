@@ -116,6 +116,17 @@ with open(data, "w") as table:
             if (case, tool) in median:
                 table.write("%d %g\n" % (entries, median[case, tool] * 1000))
         table.write("\n\n")
+# A tool's line says where it starts to fail, if it does.
+titles = []
+for tool in TOOLS:
+    title = {"cat": "cat (floor)", "kx2w": "kx2w", "deutex": "deutex -wadir",
+             "python": "Python script"}[tool]
+    for case, entries, _ in CASES[:4]:
+        if (case, tool) in failure:
+            title += " (%s from %s entries)" % (failure[case, tool].split(" (")[0],
+                                                format(entries, ","))
+            break
+    titles.append(title)
 plot = """
 set terminal pngcairo size 900,600 font ",11"
 set output "%s"
@@ -126,8 +137,10 @@ set ylabel "time (ms)"
 set format x "10^{%%L}"
 set grid
 set key top left
-plot for [i=0:3] "%s" index i using 1:2 with linespoints lw 2 pt 7 title word("cat kx2w deutex python", i+1)
-""" % (os.path.join(out, "time-vs-entries.png"), data)
+set xrange [500:20000000]
+array titles[4] = [%s]
+plot for [i=0:3] "%s" index i using 1:2 with linespoints lw 2 pt 7 title titles[i+1]
+""" % (os.path.join(out, "time-vs-entries.png"), ", ".join('"%s"' % t for t in titles), data)
 subprocess.run(["gnuplot"], input=plot, text=True, check=True)
 
 sys.exit(0 if all(holds for *_, holds in targets) else 1)
