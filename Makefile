@@ -77,3 +77,9 @@ test-sanitize:
 	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
 	cmake --build $(SANITIZE_DIR) -j 4
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j 4
+
+# kx2w beside cat, deutex and a Python script on huge directories; writes
+# bench/results.md and bench/time-vs-entries.png. Takes a few minutes.
+.PHONY: bench
+bench: build
+	bash bench/run_bench.sh $(BUILD_DIR)

@@ -51,8 +51,12 @@ WadHeader ReadWadHeader(WadFile& file, const WadName& wadName) {
   return header;
 }
 
-DirectoryEntry ReadDirectoryEntry(WadFile& file) {
-  return DecodeDirectoryEntry(ReadWadBytes(file, kDirectoryEntrySize, kReadEntryPlace));
+const unsigned char* ReadDirectoryEntries(WadFile& file, std::int64_t maxEntries,
+                                          std::size_t* entries) {
+  std::size_t limit = maxEntries < std::int64_t{kReadAheadSize / kDirectoryEntrySize}
+                          ? static_cast<std::size_t>(maxEntries)
+                          : kReadAheadSize / kDirectoryEntrySize;
+  return ReadWadRecords(file, kDirectoryEntrySize, limit, entries, kReadEntryPlace);
 }
 
 WadFile& ListLevels(const WadName& wadName, const Variant& variant) {
@@ -60,12 +64,20 @@ WadFile& ListLevels(const WadName& wadName, const Variant& variant) {
   wadHeader = ReadWadHeader(wadFile, wadName);
   SeekWadFile(wadFile, wadHeader.directoryOffset, kSeekDirectoryPlace);
   StartReport(levelReport, wadHeader.identification);
-  for (std::int32_t entry = 0; entry < wadHeader.lumpCount; ++entry) {
-    directoryEntry = ReadDirectoryEntry(wadFile);
-    levelName = LevelNameOf(directoryEntry);
-    if (IsLevelName(TextOf(levelName), variant.levelPattern)) {
-      ReportLevel(levelReport, TextOf(levelName));
+  // The entries are handed on one at a time, in order, from each run of them
+  // that the read-ahead holds; walking a run by a local index keeps the
+  // buffer's position out of memory in the loop over every entry.
+  for (std::int64_t left = wadHeader.lumpCount; left > 0;) {
+    std::size_t entries = 0;
+    const unsigned char* bytes = ReadDirectoryEntries(wadFile, left, &entries);
+    for (std::size_t entry = 0; entry < entries; ++entry) {
+      directoryEntry = DecodeDirectoryEntry(bytes + entry * kDirectoryEntrySize);
+      levelName = LevelNameOf(directoryEntry);
+      if (IsLevelName(TextOf(levelName), variant.levelPattern)) {
+        ReportLevel(levelReport, TextOf(levelName));
+      }
     }
+    left -= static_cast<std::int64_t>(entries);
   }
   FinishReport(levelReport);
   return wadFile;

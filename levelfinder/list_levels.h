@@ -21,7 +21,10 @@ void OpenWad(WadFile& file, const WadName& wadName);
 // or with a message and exit code 2 when it is not a WAD file.
 WadHeader ReadWadHeader(WadFile& file, const WadName& wadName);
 
-// Reads the next entry of the directory; ends the run when it is not whole.
-DirectoryEntry ReadDirectoryEntry(WadFile& file);
+// Hands out the bytes of the next entries of the directory that are read
+// ahead, at most maxEntries (1 or more); *entries says how many. Ends the run
+// when not even the first of them is whole.
+const unsigned char* ReadDirectoryEntries(WadFile& file, std::int64_t maxEntries,
+                                          std::size_t* entries);
 
 #endif  // KESTRIX_LEVELFINDER_LIST_LEVELS_H_

@@ -27,6 +27,15 @@ const unsigned char* ReadWadBytes(WadFile& file, std::size_t count, RunTimePlace
   return bytes;
 }
 
+const unsigned char* ReadWadRecords(WadFile& file, std::size_t recordSize, std::size_t maxRecords,
+                                    std::size_t* records, RunTimePlace place) {
+  const unsigned char* bytes = ReadWadBytes(file, recordSize, place);
+  std::size_t held = 1 + (file.end - file.next) / recordSize;
+  *records = held < maxRecords ? held : maxRecords;
+  file.next += (*records - 1) * recordSize;
+  return bytes;
+}
+
 void SeekWadFile(WadFile& file, std::uint32_t offset, RunTimePlace place) {
   RunTimeCheck(SeekFile(file.handle, offset), place);
   file.next = 0;

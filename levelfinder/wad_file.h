@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 
-inline constexpr std::size_t kReadAheadSize = 64 * 1024;
+inline constexpr std::size_t kReadAheadSize = 32 * 1024;
 
 // The open file and the bytes read ahead of its logical position.
 struct WadFile {
@@ -25,6 +25,14 @@ void AttachWadFile(WadFile& file, FileHandle handle);
 // them. A read the system refuses ends the run with its error number, one
 // that finds fewer bytes with error 100; both name the place.
 const unsigned char* ReadWadBytes(WadFile& file, std::size_t count, RunTimePlace place);
+
+// Hands out the next whole records of recordSize bytes (at most
+// kReadAheadSize) that the buffer holds, at most maxRecords (1 or more), and
+// moves on past them; *records says how many. Reads ahead first when not one
+// whole record is left, with the failures of ReadWadBytes, so a short read is
+// reported only once every whole record before it has been handed out.
+const unsigned char* ReadWadRecords(WadFile& file, std::size_t recordSize, std::size_t maxRecords,
+                                    std::size_t* records, RunTimePlace place);
 
 // Moves the position to offset bytes from the start of the file; a refusal
 // ends the run with the system's error number.

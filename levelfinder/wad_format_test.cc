@@ -42,4 +42,18 @@ TEST(WadFormatTest, DecodesEntryAndCutsNameAtFirstNul) {
   }
 }
 
+// The name is cut by a test of all eight bytes at once; bytes with the high
+// bit set or of value 1 next to the NUL are where such a test goes wrong.
+TEST(WadFormatTest, CutsNameAtEveryPlaceOfItsFirstNul) {
+  const std::string bytesBefore("\x80\x01\xff\x81\x7f\x01\x80\xfe", 8);
+  for (std::size_t length = 0; length <= kLumpNameSize; ++length) {
+    std::string name = bytesBefore.substr(0, length);
+    if (length < kLumpNameSize) name += '\0';
+    name.resize(kLumpNameSize, '\x80');
+    DirectoryEntry entry = DecodeDirectoryEntry(Bytes(std::string(8, '\0') + name));
+    EXPECT_EQ(std::string(TextOf(LevelNameOf(entry))), bytesBefore.substr(0, length))
+        << "first NUL at " << length;
+  }
+}
+
 }  // namespace

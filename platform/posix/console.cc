@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::size_t kOutputBufferSize = 64 * 1024;
+constexpr std::size_t kOutputBufferSize = 32 * 1024;
 
 // The longest typed line that the console keeps, as the window's line editor.
 constexpr std::size_t kTypedLineMaxLength = 126;
@@ -27,6 +27,9 @@ char outputBuffer[kOutputBufferSize];
 std::atomic<std::size_t> outputStart;
 std::atomic<std::size_t> outputEnd;
 bool outputIsTerminal;
+// The room of outputBuffer that WriteText may fill at once: none when standard
+// output is a terminal, where each text is written as it comes.
+std::size_t outputRoom;
 
 // True, after waiting, when a call on a descriptor left non-blocking (by
 // whoever shares it) would have blocked: the call is to be made again.
@@ -68,6 +71,7 @@ void BreakOff(int) {
 
 void StartTerminal() {
   outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+  outputRoom = outputIsTerminal ? 0 : kOutputBufferSize;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = BreakOff;
@@ -96,7 +100,12 @@ int FlushOutput() {
   return error;
 }
 
-void WriteText(std::string_view text) {
+namespace {
+
+// Writes text that goes to a terminal, or that does not fit into what is left
+// of the buffer. Out of line, so that WriteText's common case stays small
+// enough to be inlined where the report writes its names.
+[[gnu::noinline]] void WriteTextThrough(std::string_view text) {
   if (outputIsTerminal) {
     WriteOrEndRun(text.data(), text.size());
     return;
@@ -112,6 +121,19 @@ void WriteText(std::string_view text) {
     outputEnd.store(end + part, std::memory_order_release);
     text.remove_prefix(part);
   }
+}
+
+}  // namespace
+
+void WriteText(std::string_view text) {
+  // The common case, a text that fits into the buffer, costs one copy.
+  std::size_t end = outputEnd.load(std::memory_order_relaxed);
+  if (!text.empty() && text.size() <= outputRoom - end) [[likely]] {
+    std::memcpy(outputBuffer + end, text.data(), text.size());
+    outputEnd.store(end + text.size(), std::memory_order_release);
+    return;
+  }
+  WriteTextThrough(text);
 }
 
 void WriteLineEnd() { WriteText("\r\n"); }

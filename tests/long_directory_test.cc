@@ -1,0 +1,80 @@
+// Directories longer than the read-ahead buffer: the walk takes the entries in
+// runs of what the buffer holds, and must hand on every one, in order, across
+// the refills, and report a directory cut short only after its last whole
+// entry.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/process_runner.h"
+#include "tools/wad_builder.h"
+
+namespace {
+
+const std::string kKx2w = KX2W_PATH;
+
+// count names, MAP01 to MAP99 over and over, each followed by a map lump
+// when withLumps.
+std::vector<std::string> Directory(int count, bool withLumps) {
+  std::vector<std::string> names;
+  for (int level = 0; static_cast<int>(names.size()) < count; ++level) {
+    char name[8];
+    std::snprintf(name, sizeof name, "MAP%02d", level % 99 + 1);
+    names.push_back(name);
+    if (withLumps && static_cast<int>(names.size()) < count) names.push_back("THINGS");
+  }
+  return names;
+}
+
+// The report of the levels among names: the heading, then nine to a line.
+std::string Report(const std::vector<std::string>& names, bool ended) {
+  std::string report = "The following level(s) were found in this PWAD wad:\r\n";
+  int column = 0;
+  for (const std::string& name : names) {
+    if (name == "THINGS") continue;
+    if (column == 9) {
+      report += "\r\n";
+      column = 0;
+    }
+    if (column == 0) report += "    ";
+    report += name + " ";
+    ++column;
+  }
+  return ended ? report + "\r\n" : report;
+}
+
+TEST(LongDirectoryTest, ListsEveryLevelAcrossRefillsOfTheReadAhead) {
+  // 2048 entries fill the read-ahead exactly.
+  struct {
+    int entries;
+    bool withLumps;
+  } cases[] = {{2047, false}, {2048, false}, {2049, false}, {6145, true}, {20000, true}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::vector<std::string> names = Directory(c.entries, c.withLumps);
+    ASSERT_TRUE(WriteFileBytes(dir.Path("LONG.WAD"), WadBytes("PWAD", names)));
+    ProcessResult result = RunProcess({kKx2w, dir.Path("LONG.WAD")});
+    EXPECT_EQ(result.output, Report(names, true)) << c.entries << " entries";
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.exitCode, 0);
+  }
+}
+
+TEST(LongDirectoryTest, ReportsADirectoryCutShortAfterItsLastWholeEntry) {
+  for (int entries : {2048, 5000}) {
+    TempDir dir;
+    std::vector<std::string> names = Directory(entries, true);
+    std::string bytes = WadHeaderBytes("PWAD", entries + 5, 12);
+    for (const std::string& name : names) bytes += DirectoryEntryBytes(name, 12, 0);
+    bytes += std::string("MAP99\0\0", 7);  // Part of one more entry.
+    ASSERT_TRUE(WriteFileBytes(dir.Path("CUT.WAD"), bytes));
+    ProcessResult result = RunProcess({kKx2w, dir.Path("CUT.WAD")});
+    EXPECT_EQ(result.output, Report(names, false)) << entries << " entries";
+    EXPECT_EQ(result.error, "Runtime error 100 at 0002:0003.\n");
+    EXPECT_EQ(result.exitCode, 100);
+  }
+}
+
+}  // namespace
