@@ -38,11 +38,11 @@ windows:
 # The native build gives mkwad and the terminal programs that the window's
 # screens are compared with.
 test-windows: windows build
-	bash tests/windows/wine_test.sh $(WINDOWS_BUILD_DIR) $(BUILD_DIR)
+	timeout 900 bash tests/windows/wine_test.sh $(WINDOWS_BUILD_DIR) $(BUILD_DIR)
 
 # Retakes the README's picture of KX2W.EXE's window after a listing.
 windows-screenshot: windows build
-	bash tests/windows/wine_test.sh $(WINDOWS_BUILD_DIR) $(BUILD_DIR) docs/kx2w-window.png
+	timeout 900 bash tests/windows/wine_test.sh $(WINDOWS_BUILD_DIR) $(BUILD_DIR) docs/kx2w-window.png
 
 # Redraws the programs' icon; the Windows build takes the committed file.
 icon: build

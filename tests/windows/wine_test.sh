@@ -41,6 +41,7 @@ cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; fi
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 
 # Waits until a command succeeds, at most the given number of seconds.
 poll() {
@@ -189,7 +190,8 @@ focus() {
 # The text of the window's screen, by its Ctrl+Insert copy, lines ending in LF.
 # The clipboard is taken over first, so that an old copy is never read as new.
 screen_of() {
-  printf 'no copy' | timeout 5 xclip -selection clipboard -i
+  # xclip stays to serve its text until another owner comes: away from our output.
+  printf 'no copy' | timeout 5 xclip -selection clipboard -i >/dev/null 2>&1
   focus "$1"
   xdotool key --clearmodifiers ctrl+Insert
   sleep 0.2
@@ -267,6 +269,10 @@ for program in KX2W KX1W; do
   start_program "$exe" "$wad"
   if wait_for_window "$inactive" "$pattern"; then
     pass "$program $wad: inactive title after the run"
+    # Breaking off does nothing now; the screen copy after it shows that the
+    # keys were handled, and the process still waits.
+    focus "$window_id"
+    xdotool key --clearmodifiers ctrl+c ctrl+Break
     expect_screen "$window_id" "$(terminal_screen "$native" "$wad")" "$program $wad: the listing"
     if [ $program = KX2W ] && [ -n "$screenshot" ]; then
       mkdir -p "$(dirname "$screenshot")"
@@ -325,17 +331,19 @@ for program in KX2W KX1W; do
   fi
   stop_program
 
-  # Ctrl+C at the prompt breaks off the run.
-  start_program "$exe"
-  if wait_for_window "$path" "$pattern"; then
-    focus "$window_id"
-    xdotool key --clearmodifiers ctrl+c
-    expect_exit 255 "$program prompt: Ctrl+C"
-    window_titled "$inactive" "$pattern" >/dev/null && fail "$program Ctrl+C: an inactive window stayed"
-  else
-    fail "$program Ctrl+C: no window titled $path"
-  fi
-  stop_program
+  # Ctrl+C, Ctrl+Break or closing the window at the prompt breaks off the run.
+  for keys in ctrl+c ctrl+Break alt+F4; do
+    start_program "$exe"
+    if wait_for_window "$path" "$pattern"; then
+      focus "$window_id"
+      xdotool key --clearmodifiers "$keys"
+      expect_exit 255 "$program prompt: $keys"
+      window_titled "$inactive" "$pattern" >/dev/null && fail "$program $keys: an inactive window stayed"
+    else
+      fail "$program $keys: no window titled $path"
+    fi
+    stop_program
+  done
 
   # Run-time errors: the message box, no inactive window, and OK ends the run with 100.
   for case in "SHORT 0002:0001" "CUT 0002:0003"; do
