@@ -10,6 +10,7 @@
 #include "platform/win32/clipboard.h"
 #include "platform/win32/key_queue.h"
 #include "platform/win32/screen.h"
+#include "platform/win32/screen_view.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ struct ConsoleWindow {
   HFONT font;
   int characterWidth;
   int characterHeight;
-  int clientColumns;  // Whole character cells that the client area shows.
-  int clientRows;
-  int originColumn;  // The screen cell shown at the top left of the client area.
-  int originRow;
+  ScreenView view;
   bool waitingForKey;
   bool breakOffRequested;  // Ctrl+C, Ctrl+Break or a close during the run.
   char title[kTitleSize];
@@ -46,8 +44,6 @@ ConsoleWindow window;
 Screen screen;
 KeyQueue keys;
 
-int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
 void UpdateScrollBars() {
   SCROLLINFO info{};
   info.cbSize = sizeof info;
@@ -55,45 +51,34 @@ void UpdateScrollBars() {
   info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
   info.nMin = 0;
   info.nMax = kScreenColumns - 1;
-  info.nPage = static_cast<UINT>(window.clientColumns);
-  info.nPos = window.originColumn;
+  info.nPage = static_cast<UINT>(window.view.columns);
+  info.nPos = window.view.originColumn;
   SetScrollInfo(window.handle, SB_HORZ, &info, TRUE);
   info.nMax = kScreenRows - 1;
-  info.nPage = static_cast<UINT>(window.clientRows);
-  info.nPos = window.originRow;
+  info.nPage = static_cast<UINT>(window.view.rows);
+  info.nPos = window.view.originRow;
   SetScrollInfo(window.handle, SB_VERT, &info, TRUE);
-}
-
-// Shows the screen from another cell at the top left, within the screen's bounds.
-void ScrollTo(int column, int row) {
-  column =
-      Clamp(column, 0,
-            kScreenColumns - window.clientColumns > 0 ? kScreenColumns - window.clientColumns : 0);
-  row = Clamp(row, 0, kScreenRows - window.clientRows > 0 ? kScreenRows - window.clientRows : 0);
-  if (column == window.originColumn && row == window.originRow) return;
-  window.originColumn = column;
-  window.originRow = row;
-  UpdateScrollBars();
-  InvalidateRect(window.handle, nullptr, TRUE);
-}
-
-// Scrolls just enough that the cursor's cell is in view.
-void ScrollToCursor() {
-  int column = window.originColumn;
-  int row = window.originRow;
-  if (screen.cursorColumn < column) column = screen.cursorColumn;
-  if (screen.cursorColumn >= column + window.clientColumns) {
-    column = screen.cursorColumn - window.clientColumns + 1;
-  }
-  if (screen.cursorRow < row) row = screen.cursorRow;
-  if (screen.cursorRow >= row + window.clientRows) row = screen.cursorRow - window.clientRows + 1;
-  ScrollTo(column, row);
 }
 
 // The caret marks the cursor while the program waits for a key in the focused window.
 void PlaceCaret() {
-  SetCaretPos((screen.cursorColumn - window.originColumn) * window.characterWidth,
-              (screen.cursorRow - window.originRow + 1) * window.characterHeight - 2);
+  SetCaretPos((screen.cursorColumn - window.view.originColumn) * window.characterWidth,
+              (screen.cursorRow - window.view.originRow + 1) * window.characterHeight - 2);
+}
+
+// Repaints all of the client area after the view moved.
+void ShowMovedView() {
+  UpdateScrollBars();
+  InvalidateRect(window.handle, nullptr, TRUE);
+  if (window.waitingForKey) PlaceCaret();
+}
+
+void ScrollTo(int column, int row) {
+  if (ScrollView(window.view, column, row)) ShowMovedView();
+}
+
+void ScrollToCursor() {
+  if (ScrollViewToCell(window.view, screen.cursorColumn, screen.cursorRow)) ShowMovedView();
 }
 
 void ShowCaretIfWaiting() {
@@ -109,49 +94,50 @@ void Paint() {
   HGDIOBJ oldFont = SelectObject(context, window.font);
   SetTextColor(context, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(context, GetSysColor(COLOR_WINDOW));
-  int firstRow = window.originRow + paint.rcPaint.top / window.characterHeight;
-  int endRow = window.originRow +
+  int firstRow = window.view.originRow + paint.rcPaint.top / window.characterHeight;
+  int endRow = window.view.originRow +
                (paint.rcPaint.bottom + window.characterHeight - 1) / window.characterHeight;
   if (endRow > kScreenRows) endRow = kScreenRows;
   for (int row = firstRow; row < endRow; ++row) {
-    TextOutA(context, -window.originColumn * window.characterWidth,
-             (row - window.originRow) * window.characterHeight, screen.cells[row], kScreenColumns);
+    TextOutA(context, -window.view.originColumn * window.characterWidth,
+             (row - window.view.originRow) * window.characterHeight, screen.cells[row],
+             kScreenColumns);
   }
   SelectObject(context, oldFont);
   EndPaint(window.handle, &paint);
 }
 
 void Resize(int width, int height) {
-  window.clientColumns = width / window.characterWidth;
-  window.clientRows = height / window.characterHeight;
-  UpdateScrollBars();
-  ScrollTo(window.originColumn, window.originRow);
+  ResizeView(window.view, width / window.characterWidth, height / window.characterHeight);
+  ShowMovedView();
 }
 
-// The new origin along one scroll bar for a scroll bar request.
-int ScrollTarget(int origin, int page, int code, int thumb) {
+// The scroll request of a scroll bar message's code.
+ScrollRequest RequestOf(int code) {
   switch (code) {
     case SB_LINEUP:
-      return origin - 1;
+      return ScrollRequest::kLineBack;
     case SB_LINEDOWN:
-      return origin + 1;
+      return ScrollRequest::kLineForward;
     case SB_PAGEUP:
-      return origin - (page > 1 ? page : 1);
+      return ScrollRequest::kPageBack;
     case SB_PAGEDOWN:
-      return origin + (page > 1 ? page : 1);
+      return ScrollRequest::kPageForward;
     case SB_TOP:
-      return 0;
+      return ScrollRequest::kStart;
     case SB_BOTTOM:
-      return kScreenColumns;
+      return ScrollRequest::kEnd;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-      return thumb;
+      return ScrollRequest::kThumb;
     default:
-      return origin;
+      return ScrollRequest::kNone;
   }
 }
 
 LRESULT CALLBACK HandleMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The first messages come while CreateWindowA has not yet returned the handle.
+  if (window.handle == nullptr) window.handle = handle;
   switch (message) {
     case WM_PAINT:
       Paint();
@@ -160,13 +146,13 @@ LRESULT CALLBACK HandleMessage(HWND handle, UINT message, WPARAM wParam, LPARAM 
       Resize(LOWORD(lParam), HIWORD(lParam));
       return 0;
     case WM_HSCROLL:
-      ScrollTo(ScrollTarget(window.originColumn, window.clientColumns, LOWORD(wParam),
-                            static_cast<short>(HIWORD(wParam))),
-               window.originRow);
+      ScrollTo(ScrollTarget(window.view.originColumn, window.view.columns,
+                            RequestOf(LOWORD(wParam)), static_cast<short>(HIWORD(wParam))),
+               window.view.originRow);
       return 0;
     case WM_VSCROLL:
-      ScrollTo(window.originColumn,
-               ScrollTarget(window.originRow, window.clientRows, LOWORD(wParam),
+      ScrollTo(window.view.originColumn,
+               ScrollTarget(window.view.originRow, window.view.rows, RequestOf(LOWORD(wParam)),
                             static_cast<short>(HIWORD(wParam))));
       return 0;
     case WM_CHAR:
@@ -231,6 +217,8 @@ void OpenWindow() {
   ClearScreen(screen);
   ClearKeys(keys);
   window.state = WindowState::kRunning;
+  // Until the first WM_SIZE tells the client area's size.
+  window.view = StartView(kScreenColumns, kScreenRows);
   window.handle = CreateWindowA(
       kWindowClassName, window.title, WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL, CW_USEDEFAULT,
       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
@@ -270,9 +258,9 @@ void ShowText(std::string_view text) {
   if (change.scrolled) {
     InvalidateRect(window.handle, nullptr, TRUE);
   } else if (change.firstRow <= change.lastRow) {
-    RECT rows{0, (change.firstRow - window.originRow) * window.characterHeight,
-              window.clientColumns * window.characterWidth + window.characterWidth,
-              (change.lastRow - window.originRow + 1) * window.characterHeight};
+    RECT rows{0, (change.firstRow - window.view.originRow) * window.characterHeight,
+              window.view.columns * window.characterWidth + window.characterWidth,
+              (change.lastRow - window.view.originRow + 1) * window.characterHeight};
     InvalidateRect(window.handle, &rows, FALSE);
   }
   ScrollToCursor();

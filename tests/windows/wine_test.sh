@@ -160,10 +160,11 @@ start_program() {
   program_pid=$!
 }
 
-# The window whose title is exactly $1, as an X window id, or nothing.
+# The window whose title is exactly $1, as an X window id, or nothing. (A
+# pattern for the search could miss a title cut to the 79 characters.)
 window_titled() {
   local id
-  for id in $(xdotool search --name "$2" 2>/dev/null); do
+  for id in $(xdotool search --name . 2>/dev/null); do
     if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
       echo "$id"
       return 0
@@ -172,12 +173,12 @@ window_titled() {
   return 1
 }
 
-# Waits for the window titled $1 (found by the pattern $2) and sets window_id.
+# Waits for the window titled $1 and sets window_id.
 window_id=
 wait_for_window() {
   local deadline=$((SECONDS + 30))
   window_id=
-  until window_id=$(window_titled "$1" "$2"); do
+  until window_id=$(window_titled "$1"); do
     [ $SECONDS -ge $deadline ] && return 1
     sleep 0.1
   done
@@ -257,7 +258,6 @@ close_window() {
 for program in KX2W KX1W; do
   exe=$program.EXE
   native=$native_build/$(echo "$program" | tr 'A-Z' 'a-z')
-  pattern="$program\\.EXE"
   # The title buffer holds 79 characters of the path.
   path=$(wine winepath -w "$windows_build/$exe" 2>/dev/null | tr -d '\r')
   path=${path:0:79}
@@ -267,7 +267,7 @@ for program in KX2W KX1W; do
 
   # A listing named on the command line; the window stays, inactive, until closed.
   start_program "$exe" "$wad"
-  if wait_for_window "$inactive" "$pattern"; then
+  if wait_for_window "$inactive"; then
     pass "$program $wad: inactive title after the run"
     # Breaking off does nothing now; the screen copy after it shows that the
     # keys were handled, and the process still waits.
@@ -289,7 +289,7 @@ for program in KX2W KX1W; do
 
   # The help screen.
   start_program "$exe" "/?"
-  if wait_for_window "$inactive" "$pattern"; then
+  if wait_for_window "$inactive"; then
     expect_screen "$window_id" "$(terminal_screen "$native" "/?")" "$program /?: the help screen"
     close_window "$window_id"
     expect_exit 1 "$program /?: closed"
@@ -300,7 +300,7 @@ for program in KX2W KX1W; do
 
   # A file that cannot be opened.
   start_program "$exe" NOSUCH
-  if wait_for_window "$inactive" "$pattern"; then
+  if wait_for_window "$inactive"; then
     expect_screen "$window_id" "File NOSUCH cannot be opened." "$program NOSUCH: the message"
     close_window "$window_id"
     expect_exit 2 "$program NOSUCH: closed"
@@ -311,14 +311,14 @@ for program in KX2W KX1W; do
 
   # A name typed at the prompt; the title is the path while the run goes on.
   start_program "$exe"
-  if wait_for_window "$path" "$pattern"; then
+  if wait_for_window "$path"; then
     pass "$program prompt: title is the path while running"
     prompt=$(terminal_screen "$native" </dev/null)
     expect_screen "$window_id" "$prompt" "$program prompt: the prompt"
     focus "$window_id"
     xdotool type --delay 20 "$wad"
     xdotool key Return
-    if wait_for_window "$inactive" "$pattern"; then
+    if wait_for_window "$inactive"; then
       expect_screen "$window_id" "$(printf '%s\n' "$wad" | terminal_screen "$native")" \
         "$program prompt: the typed name and its listing"
       close_window "$window_id"
@@ -334,11 +334,11 @@ for program in KX2W KX1W; do
   # Ctrl+C, Ctrl+Break or closing the window at the prompt breaks off the run.
   for keys in ctrl+c ctrl+Break alt+F4; do
     start_program "$exe"
-    if wait_for_window "$path" "$pattern"; then
+    if wait_for_window "$path"; then
       focus "$window_id"
       xdotool key --clearmodifiers "$keys"
       expect_exit 255 "$program prompt: $keys"
-      window_titled "$inactive" "$pattern" >/dev/null && fail "$program $keys: an inactive window stayed"
+      window_titled "$inactive" >/dev/null && fail "$program $keys: an inactive window stayed"
     else
       fail "$program $keys: no window titled $path"
     fi
@@ -350,26 +350,26 @@ for program in KX2W KX1W; do
     set -- $case
     name=$1 place=$2
     start_program "$exe" "$name"
-    if wait_for_window Error '^Error$'; then
+    if wait_for_window Error; then
       pass "$program $name: a message box with the default caption"
       poll 5 grep -q "Runtime error 100 at $place\\." "$work/run.log" &&
         pass "$program $name: it says Runtime error 100 at $place." ||
         fail "$program $name: the message box text: $(grep -o 'L".*"' "$work/run.log")"
-      window_titled "$inactive" "$pattern" >/dev/null &&
+      window_titled "$inactive" >/dev/null &&
         fail "$program $name: the window was made inactive"
       if [ "$name" = CUT ]; then
         # The window with the levels listed before the failure stays under the
         # running title. (The message box holds the keyboard, so its screen
         # is not copied here.)
-        if window_titled "$path" "$pattern" >/dev/null; then
+        if window_titled "$path" >/dev/null; then
           pass "$program $name: the window stays as it was"
         else
           fail "$program $name: no window titled $path beside the message box"
         fi
-      elif window_titled "$path" "$pattern" >/dev/null; then
+      elif window_titled "$path" >/dev/null; then
         fail "$program $name: a window opened, though nothing was written"
       fi
-      wait_for_window Error '^Error$' && focus "$window_id"
+      wait_for_window Error && focus "$window_id"
       xdotool key Return
       expect_exit 100 "$program $name: OK"
     else
@@ -378,6 +378,23 @@ for program in KX2W KX1W; do
     stop_program
   done
 done
+
+# A path longer than the title buffer: the title holds its first 79 characters.
+long_dir=$work/a-directory-whose-name-is-long-enough/to-make-the-path-of-the-program/longer-than-80
+mkdir -p "$long_dir"
+cp "$windows_build/KX2W.EXE" "$long_dir/KX2W.EXE"
+long_path=$(wine winepath -w "$long_dir/KX2W.EXE" 2>/dev/null | tr -d '\r')
+echo "== a long path ($long_path)"
+WINEDEBUG=-all wine "$long_dir/KX2W.EXE" MAPS </dev/null >"$work/run.log" 2>&1 &
+program_pid=$!
+if wait_for_window "(Inactive ${long_path:0:79})"; then
+  pass "title of a long path: (Inactive ${long_path:0:79})"
+  close_window "$window_id"
+  expect_exit 0 "long path: closed"
+else
+  fail "long path: no window titled (Inactive ${long_path:0:79})"
+fi
+stop_program
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]
