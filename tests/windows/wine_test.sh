@@ -105,7 +105,8 @@ done
 export DISPLAY=:$display_number
 Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-if ! poll 20 xwininfo -root >/dev/null 2>&1; then
+# Our server, not another one on the same number.
+if ! poll 20 xwininfo -root >/dev/null 2>&1 || ! kill -0 "$xvfb_pid" 2>/dev/null; then
   echo "FAIL: Xvfb did not start on $DISPLAY"
   cat "$work/xvfb.log"
   exit 1
