@@ -18,7 +18,7 @@ void EchoKey(LineEcho echo, unsigned char key) {
       return;
     }
     case LineEcho::kErase:
-      ShowText("\b");
+      EraseTypedCharacter();
       return;
     case LineEcho::kLineEnd:
       ShowText("\r\n");

@@ -242,18 +242,8 @@ void ServiceWindow() {
   if (window.breakOffRequested) ExitProcess(kBreakOffExitCode);
 }
 
-}  // namespace
-
-void PrepareConsoleWindow() {
-  GetModuleFileNameA(nullptr, window.title, kTitleSize);
-  // A cut path is not always terminated.
-  window.title[kTitleSize - 1] = '\0';
-}
-
-void ShowText(std::string_view text) {
-  OpenWindowIfNotOpen();
-  ScreenChange change = NoScreenChange();
-  for (char character : text) PutCharacter(screen, static_cast<unsigned char>(character), change);
+// Beeps, repaints and scrolls as the change asks, then services the window.
+void ShowChange(const ScreenChange& change) {
   if (change.beep) MessageBeep(0xFFFFFFFF);
   if (change.scrolled) {
     InvalidateRect(window.handle, nullptr, TRUE);
@@ -266,6 +256,28 @@ void ShowText(std::string_view text) {
   ScrollToCursor();
   ServiceWindow();
   UpdateWindow(window.handle);
+}
+
+}  // namespace
+
+void PrepareConsoleWindow() {
+  GetModuleFileNameA(nullptr, window.title, kTitleSize);
+  // A cut path is not always terminated.
+  window.title[kTitleSize - 1] = '\0';
+}
+
+void ShowText(std::string_view text) {
+  OpenWindowIfNotOpen();
+  ScreenChange change = NoScreenChange();
+  for (char character : text) PutCharacter(screen, static_cast<unsigned char>(character), change);
+  ShowChange(change);
+}
+
+void EraseTypedCharacter() {
+  OpenWindowIfNotOpen();
+  ScreenChange change = NoScreenChange();
+  EraseBack(screen, change);
+  ShowChange(change);
 }
 
 unsigned char WaitForKey() {

@@ -13,6 +13,9 @@ void PrepareConsoleWindow();
 // it before returning. A break-off by the user ends the run here.
 void ShowText(std::string_view text);
 
+// Takes back the last typed character from the screen (see EraseBack).
+void EraseTypedCharacter();
+
 // Waits for the next keystroke, opening the window first when need be. A
 // break-off by the user ends the run here.
 unsigned char WaitForKey();

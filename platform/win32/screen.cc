@@ -67,6 +67,15 @@ void PutCharacter(Screen& screen, unsigned char character, ScreenChange& change)
   if (++screen.cursorColumn == kScreenColumns) BeginNewRow(screen, change);
 }
 
+void EraseBack(Screen& screen, ScreenChange& change) {
+  if (screen.cursorColumn == 0) {
+    if (screen.cursorRow == 0) return;
+    --screen.cursorRow;
+    screen.cursorColumn = kScreenColumns;
+  }
+  PutCharacter(screen, kBackspace, change);
+}
+
 std::string_view ScreenRow(const Screen& screen, int row) {
   return {screen.cells[row], static_cast<std::size_t>(kScreenColumns)};
 }

@@ -41,6 +41,11 @@ ScreenChange NoScreenChange();
 // the top row.
 void PutCharacter(Screen& screen, unsigned char character, ScreenChange& change);
 
+// Takes back the character before the cursor, as the line editor's Backspace
+// does: like a backspace, but at the start of a row it goes on to the last
+// column of the row above, where a typed line that wrapped goes on.
+void EraseBack(Screen& screen, ScreenChange& change);
+
 // One row of the screen, all 80 columns.
 std::string_view ScreenRow(const Screen& screen, int row);
 

@@ -138,6 +138,32 @@ TEST_F(ScreenTest, ChangeCoversTheRowsWritten) {
   EXPECT_FALSE(change.scrolled);
 }
 
+TEST_F(ScreenTest, EraseBackGoesOnIntoTheRowAbove) {
+  Write(screen, std::string(79, 'a') + "bc");
+  ScreenChange change = NoScreenChange();
+  EraseBack(screen, change);
+  EXPECT_EQ(Row(screen, 1), "");
+  EXPECT_EQ(screen.cursorColumn, 0);
+  EraseBack(screen, change);
+  EXPECT_EQ(Row(screen, 0), std::string(79, 'a'));
+  EXPECT_EQ(screen.cursorRow, 0);
+  EXPECT_EQ(screen.cursorColumn, 79);
+  EXPECT_EQ(change.firstRow, 0);
+  EXPECT_EQ(change.lastRow, 1);
+  EraseBack(screen, change);
+  EXPECT_EQ(screen.cursorColumn, 78);
+}
+
+TEST_F(ScreenTest, EraseBackStopsAtTheTopLeftCorner) {
+  Write(screen, "a");
+  ScreenChange change = NoScreenChange();
+  EraseBack(screen, change);
+  EraseBack(screen, change);
+  EXPECT_EQ(Row(screen, 0), "");
+  EXPECT_EQ(screen.cursorRow, 0);
+  EXPECT_EQ(screen.cursorColumn, 0);
+}
+
 TEST_F(ScreenTest, TextHasTrimmedRowsWithLineEndsAndNoBlankRowsBelow) {
   Write(screen, "The heading  \r\n\r\n    MAP01 MAP02 \r\n");
   EXPECT_EQ(Text(screen), "The heading\r\n\r\n    MAP01 MAP02\r\n");

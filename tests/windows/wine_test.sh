@@ -317,8 +317,9 @@ for program in KX2W KX1W; do
     prompt=$(terminal_screen "$native" </dev/null)
     expect_screen "$window_id" "$prompt" "$program prompt: the prompt"
     focus "$window_id"
-    xdotool type --delay 20 "$wad"
-    xdotool key Return
+    # A slip taken back with Backspace leaves the name as meant.
+    xdotool type --delay 20 "${wad}X"
+    xdotool key BackSpace Return
     if wait_for_window "$inactive"; then
       expect_screen "$window_id" "$(printf '%s\n' "$wad" | terminal_screen "$native")" \
         "$program prompt: the typed name and its listing"
