@@ -143,6 +143,8 @@ mkwad=$native_build/mkwad
 "$mkwad" MAPS.WAD IWAD PLAYPAL --level MAP01 MAP02 MAP03 MAP04 MAP05 MAP06 MAP07 MAP08 MAP09 \
   MAP10 MAP11 MAP12 --lump ENDOOM
 "$mkwad" EPIS.WAD PWAD --level E1M1 E1M2 E1M3 E1M4 E1M5 E1M6 E1M7 E1M8 E1M9 E2M1 --lump DEMO1
+# 243 levels: the heading and 27 rows of names, more than the screen holds.
+"$mkwad" MANY.WAD PWAD --level $(for i in $(seq 243); do printf 'MAP%02d ' $(((i - 1) % 99 + 1)); done)
 # A header cut short: 11 bytes.
 printf 'PWAD\0\0\0\0\0\0\0' >SHORT.WAD
 # A directory that says 6 entries but holds 4.
@@ -200,10 +202,13 @@ screen_of() {
   timeout 5 xclip -selection clipboard -o 2>/dev/null | tr -d '\0\r'
 }
 
-# What the terminal build writes, as the window's screen holds it: no blanks
-# at the ends of the lines, no empty lines at the bottom.
+# What the terminal build writes, as the window's screen holds it: lines
+# wrapped at column 80, no blanks at their ends, no empty lines at the bottom.
+# (No case here has a line of exactly 80, after which the window leaves an
+# empty row.)
 terminal_screen() {
-  "$@" 2>/dev/null | tr -d '\r' | sed 's/ *$//' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
+  "$@" 2>/dev/null | tr -d '\r' | fold -w 80 | sed 's/ *$//' |
+    sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
 }
 
 # Expects the window's screen to show $2, polling while the copy finds its way.
@@ -380,6 +385,46 @@ for program in KX2W KX1W; do
     stop_program
   done
 done
+
+path=$(wine winepath -w "$windows_build/KX2W.EXE" 2>/dev/null | tr -d '\r')
+path=${path:0:79}
+
+# A listing longer than the screen: the window keeps its last rows, the top
+# ones dropped as each 26th row began; the cursor's row at the bottom is blank.
+echo "== a long listing"
+start_program KX2W.EXE MANY
+if wait_for_window "(Inactive $path)"; then
+  expect_screen "$window_id" "$(terminal_screen "$native_build/kx2w" MANY | tail -n 24)" \
+    "a long listing: the last 24 rows and the cursor's"
+  close_window "$window_id"
+  expect_exit 0 "a long listing: closed"
+else
+  fail "a long listing: no inactive window"
+fi
+stop_program
+
+# A typed line of 130 characters: 126 are kept and echoed, wrapping at column
+# 80; the name is their first 64.
+long_line=$(printf 'A%.0s' $(seq 130))
+echo "== a long typed line"
+start_program KX2W.EXE
+if wait_for_window "$path"; then
+  focus "$window_id"
+  xdotool type --delay 5 "$long_line"
+  xdotool key Return
+  if wait_for_window "(Inactive $path)"; then
+    expect_screen "$window_id" \
+      "$(printf '%s\n' "$long_line" | terminal_screen "$native_build/kx2w")" \
+      "a long typed line: 126 characters kept, wrapped at column 80"
+    close_window "$window_id"
+    expect_exit 2 "a long typed line: closed"
+  else
+    fail "a long typed line: no inactive window"
+  fi
+else
+  fail "a long typed line: no window titled $path"
+fi
+stop_program
 
 # A path longer than the title buffer: the title holds its first 79 characters.
 long_dir=$work/a-directory-whose-name-is-long-enough/to-make-the-path-of-the-program/longer-than-80
