@@ -444,4 +444,10 @@ fi
 stop_program
 
 echo "$failures failure(s)"
+# The prefix (some 700 MB) stays only to look into a failure.
+if [ "$failures" -eq 0 ]; then
+  wineserver -k >/dev/null 2>&1
+  started_wineserver=
+  rm -rf "$WINEPREFIX"
+fi
 [ "$failures" -eq 0 ]
