@@ -63,22 +63,28 @@ void Type(TerminalRun& run, const std::string& keys) {
   ASSERT_EQ(write(run.terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
 }
 
-// Reads the rest of what is shown and gives the exit code, or -1 when the
-// program did not exit in time.
-int WaitForExit(TerminalRun& run, int seconds = 10) {
-  ReadUntil(run, "", seconds);  // Until the program's side closes.
+// Gives the program's exit code, or -1 when it did not exit in time (it is
+// then killed) or did not exit normally.
+int WaitForChild(pid_t pid, int seconds) {
   const auto deadline = Clock::now() + std::chrono::seconds(seconds);
   int status = 0;
-  while (waitpid(run.pid, &status, WNOHANG) == 0) {
+  while (waitpid(pid, &status, WNOHANG) == 0) {
     if (Clock::now() > deadline) {
-      kill(run.pid, SIGKILL);
-      waitpid(run.pid, &status, 0);
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
       return -1;
     }
     usleep(10000);
   }
-  close(run.terminal);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Reads the rest of what is shown and gives the exit code, as WaitForChild.
+int WaitForExit(TerminalRun& run, int seconds = 10) {
+  ReadUntil(run, "", seconds);  // Until the program's side closes.
+  int exitCode = WaitForChild(run.pid, seconds);
+  close(run.terminal);
+  return exitCode;
 }
 
 // The terminal turns each line feed that a program writes into CR LF.
@@ -140,10 +146,7 @@ TEST_F(TerminalTest, BreakingOffAtThePromptEndsWith255) {
     ASSERT_TRUE(ReadUntil(run, kKx2wPrompt));
     if (c.keys.empty()) {
       close(run.terminal);
-      int status = 0;
-      const auto deadline = Clock::now() + std::chrono::seconds(10);
-      while (waitpid(run.pid, &status, WNOHANG) == 0 && Clock::now() < deadline) usleep(10000);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << status;
+      EXPECT_EQ(WaitForChild(run.pid, 10), 255);
       continue;
     }
     Type(run, c.keys);
