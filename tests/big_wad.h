@@ -9,9 +9,9 @@
 
 inline constexpr std::int32_t kBigWadEntries = 10'000'000;
 
-// Every eleventh entry, from the first on, is a level: MAP01 to MAP99 in turn,
-// each followed by ten map lumps.
-inline constexpr std::int64_t kBigWadLevels = (kBigWadEntries + 10) / 11;
+// Every tenth entry, from the first on, is a level: MAP01 to MAP99 in turn,
+// each followed by nine map lumps.
+inline constexpr std::int64_t kBigWadLevels = (kBigWadEntries + 9) / 10;
 
 // The path of the file, written first if it is not there whole.
 std::string BigWadPath();

@@ -1,5 +1,6 @@
 #include "tools/wad_builder.h"
 
+#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -7,6 +8,8 @@ namespace {
 void AppendUint32(std::string& bytes, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(value >> shift));
 }
+
+constexpr int kLevelNumbers = 99;
 
 constexpr const char* kMapLumps[] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                      "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
@@ -41,6 +44,30 @@ std::vector<std::string> LevelLumps(std::string_view marker) {
   std::vector<std::string> names{std::string(marker)};
   names.insert(names.end(), std::begin(kMapLumps), std::end(kMapLumps));
   return names;
+}
+
+bool WriteSyntheticWad(const std::string& path, std::string_view identification,
+                       std::int32_t entries, bool mapLumps) {
+  // One cycle of the directory holds every marker once; the directory is
+  // the cycle repeated, then cut.
+  std::string cycle;
+  for (int level = 1; level <= kLevelNumbers; ++level) {
+    char marker[8];
+    std::snprintf(marker, sizeof marker, "MAP%02d", level);
+    cycle += DirectoryEntryBytes(marker, 12, 0);
+    if (mapLumps) {
+      for (int lump = 0; lump < 9; ++lump) cycle += DirectoryEntryBytes(kMapLumps[lump], 12, 0);
+    }
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << WadHeaderBytes(identification, entries, 12);
+  for (std::uint64_t left = static_cast<std::uint64_t>(entries < 0 ? 0 : entries) * 16;
+       file && left > 0;) {
+    std::size_t part = left < cycle.size() ? static_cast<std::size_t>(left) : cycle.size();
+    file.write(cycle.data(), static_cast<std::streamsize>(part));
+    left -= part;
+  }
+  return static_cast<bool>(file.flush());
 }
 
 bool WriteFileBytes(const std::string& path, std::string_view bytes) {

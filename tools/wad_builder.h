@@ -23,6 +23,14 @@ std::string WadBytes(std::string_view identification, const std::vector<std::str
 // The names of a level as a real WAD holds them: the marker, then its map lumps.
 std::vector<std::string> LevelLumps(std::string_view marker);
 
+// Writes a large synthetic WAD of entries directory entries, streaming it,
+// with the directory right after the header. The level markers run MAP01 to
+// MAP99 and start again; with mapLumps each is followed by nine map lumps, so
+// that one entry in ten is a level, otherwise every entry is a level. False
+// when the file cannot be written.
+bool WriteSyntheticWad(const std::string& path, std::string_view identification,
+                       std::int32_t entries, bool mapLumps);
+
 // Writes bytes to the file at path; false when it cannot be written.
 bool WriteFileBytes(const std::string& path, std::string_view bytes);
 
