@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/expected_output.h"
 #include "tests/process_runner.h"
@@ -30,13 +32,15 @@ struct TerminalRun {
   std::string shown;
 };
 
-TerminalRun StartOnTerminal(const std::string& program, const std::string& directory) {
+// Starts the program on a pseudo-terminal, with the argument when there is one.
+TerminalRun StartOnTerminal(const std::string& program, const std::string& directory,
+                            const char* argument = nullptr) {
   TerminalRun run;
   run.pid = forkpty(&run.terminal, nullptr, nullptr, nullptr);
   if (run.pid == 0) {
-    for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
+    for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE}) signal(s, SIG_DFL);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
     _exit(127);
   }
   return run;
@@ -153,6 +157,39 @@ TEST_F(TerminalTest, BreakingOffAtThePromptEndsWith255) {
     EXPECT_EQ(WaitForExit(run), 255);
     EXPECT_EQ(run.shown.substr(0, kKx2wPrompt.size()), kKx2wPrompt);
   }
+}
+
+// The number of write calls that a process has made, from /proc/PID/io;
+// -1 when it cannot be read.
+long WriteCallsOf(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string line;
+  while (std::getline(io, line)) {
+    if (line.rfind("syscw: ", 0) == 0) return std::stol(line.substr(7));
+  }
+  return -1;
+}
+
+TEST_F(TerminalTest, ListingGoesOutOneWritePerLine) {
+  if (WriteCallsOf(getpid()) < 0) GTEST_SKIP() << "no /proc/PID/io here to count the writes";
+  ASSERT_TRUE(WriteFileBytes(dir_.Path("LEVELS.WAD"),
+                             WadBytes("PWAD", std::vector<std::string>(300, "MAP05"))));
+  std::string listing = kPwadHeading;
+  for (int line = 0; line < 34; ++line) {
+    listing += "   ";
+    for (int name = 0; name < (line < 33 ? 9 : 3); ++name) listing += " MAP05";
+    listing += " \r\n";
+  }
+  TerminalRun run = StartOnTerminal(kKx2w, dir_.path, "LEVELS");
+  ReadUntil(run, "");  // Until the program's side closes.
+  // Counted once the program has ended, before it is reaped.
+  siginfo_t ended{};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(run.pid), &ended, WEXITED | WNOWAIT), 0);
+  const long writes = WriteCallsOf(run.pid);
+  EXPECT_EQ(WaitForExit(run), 0);
+  EXPECT_EQ(run.shown, AsShown(listing));
+  // The heading and 34 lines of names, each in one write.
+  EXPECT_EQ(writes, 35);
 }
 
 }  // namespace
