@@ -4,6 +4,7 @@
 // text; and a signal set aside when the program starts stays set aside.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -241,6 +242,35 @@ TEST_F(BreakOffTest, SignalSetAsideAtStartStaysSetAside) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
     EXPECT_TRUE(output == listing_->text) << output.size() << " bytes of output";
   }
+}
+
+// The texts held back go out before a break-off ends the run; a reader that
+// reads nothing at all would hold that last write up, and a further signal
+// then ends the run at once.
+TEST_F(BreakOffTest, ReaderThatReadsNothingHoldsTheRunOnlyUntilAFurtherSignal) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t child = StartKx2w(dir_->path, out[1], 0);
+  close(out[1]);
+  // Once the program has written, its signal handling is in place.
+  pollfd written{out[0], POLLIN, 0};
+  ASSERT_EQ(poll(&written, 1, 30000), 1);
+  // Sent again and again, with a pause: the program fills the pipe, waits on
+  // it, takes the first signal, waits to write what it holds, takes the next.
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (StillRunning(child) && Clock::now() < deadline) {
+    kill(child, SIGINT);
+    usleep(50000);
+  }
+  std::optional<int> status = WaitWithDeadline(child, 1);
+  std::string output;
+  bool read = ReadPipe(out[0], output, listing_->text.size() + 1, false);
+  close(out[0]);
+  ASSERT_TRUE(read);
+  ASSERT_TRUE(status) << "the run did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 255) << "status " << *status;
+  EXPECT_TRUE(listing_->text.compare(0, output.size(), output) == 0)
+      << "not a prefix of the listing; " << output.size() << " bytes";
 }
 
 }  // namespace

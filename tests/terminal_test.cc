@@ -120,12 +120,20 @@ TEST_F(TerminalTest, PromptWaitsRightAfterItsQuestionMark) {
   }
 }
 
-TEST_F(TerminalTest, EnterAloneEndsTheRun) {
-  TerminalRun run = StartOnTerminal(kKx2w, dir_.path);
-  ASSERT_TRUE(ReadUntil(run, kKx2wPrompt));
-  Type(run, "\r");
-  EXPECT_EQ(WaitForExit(run), 1);
-  EXPECT_EQ(run.shown, kKx2wPrompt + "\r\n");
+TEST_F(TerminalTest, EnterAloneOrTheEndOfInputEndsTheRun) {
+  struct {
+    const char* what;
+    std::string keys;
+    std::string shown;  // After the prompt.
+  } cases[] = {{"Enter", "\r", "\r\n"}, {"Ctrl+D", "\x04", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalRun run = StartOnTerminal(kKx2w, dir_.path);
+    ASSERT_TRUE(ReadUntil(run, kKx2wPrompt));
+    Type(run, c.keys);
+    EXPECT_EQ(WaitForExit(run), 1);
+    EXPECT_EQ(run.shown, kKx2wPrompt + c.shown);
+  }
 }
 
 TEST_F(TerminalTest, TypedLineIsCutToSixtyFourCharacters) {
