@@ -178,7 +178,7 @@ TEST_F(BreakOffTest, IntoAFileTheOutputIsAPrefixOfTheListing) {
       SCOPED_TRACE(std::string(strsignal(signalNumber)) + " after " + std::to_string(moment) +
                    " bytes");
       const std::string path = dir_->Path("out.txt");
-      int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
       ASSERT_GE(out, 0);
       pid_t child = StartKx2w(dir_->path, out, 0);
       struct stat written;
@@ -205,7 +205,7 @@ TEST_F(BreakOffTest, ThroughASlowReaderTheOutputIsAPrefixOfTheListing) {
       SCOPED_TRACE(std::string(strsignal(signalNumber)) + " after " + std::to_string(moment) +
                    " bytes");
       int out[2];
-      ASSERT_EQ(pipe(out), 0);
+      ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
       pid_t child = StartKx2w(dir_->path, out[1], 0);
       close(out[1]);
       std::string output;
@@ -227,7 +227,7 @@ TEST_F(BreakOffTest, SignalSetAsideAtStartStaysSetAside) {
   for (int signalNumber : kBreakOffSignals) {
     SCOPED_TRACE(strsignal(signalNumber));
     int out[2];
-    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
     pid_t child = StartKx2w(dir_->path, out[1], signalNumber);
     close(out[1]);
     // The program cannot end before the pipe is read: the signal comes mid-run.
@@ -249,7 +249,7 @@ TEST_F(BreakOffTest, SignalSetAsideAtStartStaysSetAside) {
 // then ends the run at once.
 TEST_F(BreakOffTest, ReaderThatReadsNothingHoldsTheRunOnlyUntilAFurtherSignal) {
   int out[2];
-  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
   pid_t child = StartKx2w(dir_->path, out[1], 0);
   close(out[1]);
   // Once the program has written, its signal handling is in place.

@@ -75,6 +75,8 @@ int WriteHeldOutput() {
   _exit(kBreakOffExitCode);
 }
 
+// Writes out the buffer; a write the system refuses ends the run through the
+// run-time error report.
 void FlushOrEndRun() {
   if (int error = FlushOutput(); error != 0) ReportRunTimeError(error, kConsoleWritePlace);
 }
