@@ -167,10 +167,10 @@ TEST_F(TerminalTest, BreakingOffAtThePromptEndsWith255) {
   }
 }
 
-// The number of write calls that a process has made, from /proc/PID/io;
-// -1 when it cannot be read.
-long WriteCallsOf(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+// The number of write calls that this process and the children it has
+// reaped have made, from /proc/self/io; -1 when it cannot be read.
+long WriteCallsSoFar() {
+  std::ifstream io("/proc/self/io");
   std::string line;
   while (std::getline(io, line)) {
     if (line.rfind("syscw: ", 0) == 0) return std::stol(line.substr(7));
@@ -179,7 +179,7 @@ long WriteCallsOf(pid_t pid) {
 }
 
 TEST_F(TerminalTest, ListingGoesOutOneWritePerLine) {
-  if (WriteCallsOf(getpid()) < 0) GTEST_SKIP() << "no /proc/PID/io here to count the writes";
+  if (WriteCallsSoFar() < 0) GTEST_SKIP() << "no /proc/self/io here to count the writes";
   ASSERT_TRUE(WriteFileBytes(dir_.Path("LEVELS.WAD"),
                              WadBytes("PWAD", std::vector<std::string>(300, "MAP05"))));
   std::string listing = kPwadHeading;
@@ -188,13 +188,12 @@ TEST_F(TerminalTest, ListingGoesOutOneWritePerLine) {
     for (int name = 0; name < (line < 33 ? 9 : 3); ++name) listing += " MAP05";
     listing += " \r\n";
   }
+  // Between the two counts this process only reads, so the difference is
+  // the program's, added in when it is reaped.
+  const long before = WriteCallsSoFar();
   TerminalRun run = StartOnTerminal(kKx2w, dir_.path, "LEVELS");
-  ReadUntil(run, "");  // Until the program's side closes.
-  // Counted once the program has ended, before it is reaped.
-  siginfo_t ended{};
-  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(run.pid), &ended, WEXITED | WNOWAIT), 0);
-  const long writes = WriteCallsOf(run.pid);
   EXPECT_EQ(WaitForExit(run), 0);
+  const long writes = WriteCallsSoFar() - before;
   EXPECT_EQ(run.shown, AsShown(listing));
   // The heading and 34 lines of names, each in one write.
   EXPECT_EQ(writes, 35);
