@@ -46,7 +46,7 @@ void OpenWad(WadFile& file, const WadName& wadName) {
 }
 
 WadHeader ReadWadHeader(WadFile& file, const WadName& wadName) {
-  WadHeader header = DecodeWadHeader(ReadWadBytes(file, kWadHeaderSize, kReadHeaderPlace));
+  WadHeader header = DecodeWadHeader(ReadWadBytesExactly(file, kWadHeaderSize, kReadHeaderPlace));
   if (!IsWadIdentification(header.identification)) RefuseWad(wadName, " is not in wad format.");
   return header;
 }

@@ -27,6 +27,15 @@ const unsigned char* ReadWadBytes(WadFile& file, std::size_t count, RunTimePlace
   return bytes;
 }
 
+const unsigned char* ReadWadBytesExactly(WadFile& file, std::size_t count, RunTimePlace place) {
+  std::size_t bytesRead = 0;
+  RunTimeCheck(ReadFile(file.handle, file.buffer, count, &bytesRead), place);
+  if (bytesRead < count) ReportRunTimeError(kShortReadError, place);
+  file.next = count;
+  file.end = count;
+  return file.buffer;
+}
+
 const unsigned char* ReadWadRecords(WadFile& file, std::size_t recordSize, std::size_t maxRecords,
                                     std::size_t* records, RunTimePlace place) {
   const unsigned char* bytes = ReadWadBytes(file, recordSize, place);

@@ -26,6 +26,12 @@ void AttachWadFile(WadFile& file, FileHandle handle);
 // that finds fewer bytes with error 100; both name the place.
 const unsigned char* ReadWadBytes(WadFile& file, std::size_t count, RunTimePlace place);
 
+// Reads exactly count bytes (at most kReadAheadSize) of a file with nothing
+// read ahead, asking the system for no more, and hands them out; the
+// failures are those of ReadWadBytes. For the header, so that a file that
+// is not a regular one is not waited on for more than it.
+const unsigned char* ReadWadBytesExactly(WadFile& file, std::size_t count, RunTimePlace place);
+
 // Hands out the next whole records of recordSize bytes (at most
 // kReadAheadSize) that the buffer holds, at most maxRecords (1 or more), and
 // moves on past them; *records says how many. Reads ahead first when not one

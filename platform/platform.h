@@ -24,6 +24,10 @@ inline constexpr int kShortReadError = 100;
 // pipe). The level finder's own places are listed beside its operations.
 inline constexpr RunTimePlace kConsoleWritePlace{0x0003, 0x0001};
 
+// The place of a read of the typed line that the system refused (standard
+// input closed, say); the end of the input is no failure.
+inline constexpr RunTimePlace kConsoleReadPlace{0x0003, 0x0002};
+
 // Binds the console and the command line of the process; called once, first.
 void StartPlatform(int argc, char** argv);
 

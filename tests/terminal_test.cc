@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/expected_output.h"
 #include "tests/process_runner.h"
@@ -30,13 +32,15 @@ struct TerminalRun {
   std::string shown;
 };
 
-TerminalRun StartOnTerminal(const std::string& program, const std::string& directory) {
+// Starts the program on a pseudo-terminal, with the argument when there is one.
+TerminalRun StartOnTerminal(const std::string& program, const std::string& directory,
+                            const char* argument = nullptr) {
   TerminalRun run;
   run.pid = forkpty(&run.terminal, nullptr, nullptr, nullptr);
   if (run.pid == 0) {
-    for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
+    for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE}) signal(s, SIG_DFL);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
     _exit(127);
   }
   return run;
@@ -116,12 +120,20 @@ TEST_F(TerminalTest, PromptWaitsRightAfterItsQuestionMark) {
   }
 }
 
-TEST_F(TerminalTest, EnterAloneEndsTheRun) {
-  TerminalRun run = StartOnTerminal(kKx2w, dir_.path);
-  ASSERT_TRUE(ReadUntil(run, kKx2wPrompt));
-  Type(run, "\r");
-  EXPECT_EQ(WaitForExit(run), 1);
-  EXPECT_EQ(run.shown, kKx2wPrompt + "\r\n");
+TEST_F(TerminalTest, EnterAloneOrTheEndOfInputEndsTheRun) {
+  struct {
+    const char* what;
+    std::string keys;
+    std::string shown;  // After the prompt.
+  } cases[] = {{"Enter", "\r", "\r\n"}, {"Ctrl+D", "\x04", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalRun run = StartOnTerminal(kKx2w, dir_.path);
+    ASSERT_TRUE(ReadUntil(run, kKx2wPrompt));
+    Type(run, c.keys);
+    EXPECT_EQ(WaitForExit(run), 1);
+    EXPECT_EQ(run.shown, kKx2wPrompt + c.shown);
+  }
 }
 
 TEST_F(TerminalTest, TypedLineIsCutToSixtyFourCharacters) {
@@ -153,6 +165,38 @@ TEST_F(TerminalTest, BreakingOffAtThePromptEndsWith255) {
     EXPECT_EQ(WaitForExit(run), 255);
     EXPECT_EQ(run.shown.substr(0, kKx2wPrompt.size()), kKx2wPrompt);
   }
+}
+
+// The number of write calls that this process and the children it has
+// reaped have made, from /proc/self/io; -1 when it cannot be read.
+long WriteCallsSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string line;
+  while (std::getline(io, line)) {
+    if (line.rfind("syscw: ", 0) == 0) return std::stol(line.substr(7));
+  }
+  return -1;
+}
+
+TEST_F(TerminalTest, ListingGoesOutOneWritePerLine) {
+  if (WriteCallsSoFar() < 0) GTEST_SKIP() << "no /proc/self/io here to count the writes";
+  ASSERT_TRUE(WriteFileBytes(dir_.Path("LEVELS.WAD"),
+                             WadBytes("PWAD", std::vector<std::string>(300, "MAP05"))));
+  std::string listing = kPwadHeading;
+  for (int line = 0; line < 34; ++line) {
+    listing += "   ";
+    for (int name = 0; name < (line < 33 ? 9 : 3); ++name) listing += " MAP05";
+    listing += " \r\n";
+  }
+  // Between the two counts this process only reads, so the difference is
+  // the program's, added in when it is reaped.
+  const long before = WriteCallsSoFar();
+  TerminalRun run = StartOnTerminal(kKx2w, dir_.path, "LEVELS");
+  EXPECT_EQ(WaitForExit(run), 0);
+  const long writes = WriteCallsSoFar() - before;
+  EXPECT_EQ(run.shown, AsShown(listing));
+  // The heading and 34 lines of names, each in one write.
+  EXPECT_EQ(writes, 35);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Standard output that cannot take the listing (a full disk, a pipe whose
-// reader has gone, a closed descriptor) ends the run through the run-time
-// error report with the error number, never with exit code 0; and a reader
-// that stops early does not leave the program hanging.
+// Standard output that cannot take the listing (a full disk, a closed
+// descriptor) ends the run through the run-time error report with the error
+// number, never with exit code 0; a pipe whose reader has gone ends it by
+// SIGPIPE, quietly, as any terminal program, and a reader that stops early
+// does not leave the program hanging.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -67,8 +68,10 @@ TEST(UnwritableOutputTest, FullDiskEndsWithErrorNumber28) {
 }
 
 // Runs the program with standard output on a pipe whose read end is already
-// closed, or on no descriptor at all; gives its standard error and exit code.
-ProcessResult RunWithoutReader(const std::string& wadPath, bool closedDescriptor) {
+// closed, or on no descriptor at all, with SIGPIPE at its default or set
+// aside; gives its standard error and how it ended.
+ProcessResult RunWithoutReader(const std::string& wadPath, bool closedDescriptor,
+                               bool pipeSignalSetAside = false) {
   TempDir dir;
   int out[2];
   if (pipe(out) != 0) return {};
@@ -82,8 +85,8 @@ ProcessResult RunWithoutReader(const std::string& wadPath, bool closedDescriptor
     } else {
       dup2(out[1], STDOUT_FILENO);
     }
-    // The pipe's writer must see EPIPE, not die of the signal a test runner may have set aside.
-    signal(SIGPIPE, SIG_DFL);
+    // Whatever a test runner may have done with SIGPIPE, the case decides.
+    signal(SIGPIPE, pipeSignalSetAside ? SIG_IGN : SIG_DFL);
     execl(KX2W_PATH, KX2W_PATH, wadPath.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -100,13 +103,17 @@ ProcessResult RunWithoutReader(const std::string& wadPath, bool closedDescriptor
   return result;
 }
 
-TEST(UnwritableOutputTest, PipeWithoutReaderEndsWithErrorNumber32) {
+TEST(UnwritableOutputTest, PipeWithoutReaderEndsBySigpipeUnlessItIsSetAside) {
   TempDir dir;
   ASSERT_TRUE(WriteFileBytes(dir.Path("SMALL.WAD"), kSmallWad));
   ASSERT_TRUE(WriteFileBytes(dir.Path("LARGE.WAD"), kLargeWad));
   for (const char* name : {"SMALL.WAD", "LARGE.WAD"}) {
     SCOPED_TRACE(name);
     ProcessResult result = RunWithoutReader(dir.Path(name), false);
+    EXPECT_EQ(result.signal, SIGPIPE);
+    EXPECT_EQ(result.error, "");
+    // Set aside when the program starts, SIGPIPE stays so: the refused write is reported.
+    result = RunWithoutReader(dir.Path(name), false, true);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.error, "Runtime error 32 at 0003:0001.\n");
     EXPECT_EQ(result.exitCode, 32);
@@ -121,19 +128,22 @@ TEST(UnwritableOutputTest, ClosedStandardOutputEndsWithErrorNumber9) {
   EXPECT_EQ(result.exitCode, 9);
 }
 
-// kx2w big.wad | head -1: head takes the heading and goes; the program's next
-// write finds the pipe closed and the run ends at once.
+// kx2w big.wad | head -c 100: head takes its bytes and goes; the program's
+// next write finds the pipe closed and SIGPIPE ends the run at once, with
+// nothing on standard error and the status a shell shows for it.
 TEST(UnwritableOutputTest, ReaderThatStopsEarlyEndsTheRunWithoutHanging) {
   const std::string bigWad = BigWadPath();
   ProcessOptions options;
   options.timeoutSeconds = 60;
-  ProcessResult result =
-      RunProcess({"/bin/bash", "-c", "\"$0\" \"$1\" | head -1; echo \"exit ${PIPESTATUS[0]}\" >&2",
-                  KX2W_PATH, bigWad},
-                 options);
+  ProcessResult result = RunProcess(
+      {"/bin/bash", "-c", "\"$0\" \"$1\" | head -c 100; echo \"exit ${PIPESTATUS[0]}\" >&2",
+       KX2W_PATH, bigWad},
+      options);
   ASSERT_FALSE(result.timedOut);
-  EXPECT_EQ(result.output, "The following level(s) were found in this IWAD wad:\r\n");
-  EXPECT_EQ(result.error, "Runtime error 32 at 0003:0001.\nexit 32\n");
+  EXPECT_EQ(result.output,
+            "The following level(s) were found in this IWAD wad:\r\n"
+            "    MAP01 MAP02 MAP03 MAP04 MAP05 MAP06 MAP07 M");
+  EXPECT_EQ(result.error, "exit 141\n");
   EXPECT_EQ(result.exitCode, 0);
 }
 

@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -20,105 +19,112 @@ constexpr std::size_t kTypedLineMaxLength = 126;
 
 constexpr int kBreakOffExitCode = 255;
 
-// Output held back while standard output is not a terminal. The signal
-// handler writes out [outputStart, outputEnd), so both move only forward
-// until the whole buffer is out.
-char outputBuffer[kOutputBufferSize];
-std::atomic<std::size_t> outputStart;
-std::atomic<std::size_t> outputEnd;
-bool outputIsTerminal;
-// The room of outputBuffer that WriteText may fill at once: none when standard
-// output is a terminal, where each text is written as it comes.
-std::size_t outputRoom;
+// The signals that break off the run: Ctrl+C, Ctrl+\, a hang-up, and the
+// request to end that kill, timeout and service managers send.
+constexpr int kBreakOffSignals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
 
-// True, after waiting, when a call on a descriptor left non-blocking (by
-// whoever shares it) would have blocked: the call is to be made again.
-bool WaitedUntilReady(int descriptor, short events) {
-  if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-  pollfd ready{descriptor, events, 0};
-  while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
-  }
-  return true;
+// The first break-off signal that arrived, or 0. The handler only notes it;
+// the console acts on it between its system calls, where the buffer's start
+// says exactly what has been written.
+volatile sig_atomic_t breakOffSignal;
+
+// Output held back: the texts not yet written, always whole texts, at
+// [outputStart, outputEnd). On a terminal it holds one line at most.
+char outputBuffer[kOutputBufferSize];
+std::size_t outputStart;
+std::size_t outputEnd;
+bool outputIsTerminal;
+
+// Notes a break-off signal. Installed without SA_RESTART, so that a write or
+// read that waits (a full pipe, the prompt) returns and the note is seen.
+void NoteBreakOff(int signalNumber) {
+  if (breakOffSignal == 0) breakOffSignal = signalNumber;
 }
 
-// Writes all of [text, text + length) to standard output. Gives 0 or errno.
-int WriteAll(const char* text, std::size_t length) {
-  while (length > 0) {
-    ssize_t written = write(STDOUT_FILENO, text, length);
-    if (written < 0) {
-      if (errno == EINTR || WaitedUntilReady(STDOUT_FILENO, POLLOUT)) continue;
-      return errno;
+// Writes what the buffer holds, waiting while standard output is not ready.
+// Gives 0 once all is out, EINTR as soon as a break-off signal is noted, or
+// the error number of a write (or wait) that the system refused.
+int WriteHeldOutput() {
+  while (outputStart < outputEnd) {
+    if (breakOffSignal != 0) return EINTR;
+    ssize_t written = write(STDOUT_FILENO, outputBuffer + outputStart, outputEnd - outputStart);
+    if (written >= 0) {
+      outputStart += static_cast<std::size_t>(written);
+      continue;
     }
-    text += written;
-    length -= static_cast<std::size_t>(written);
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+    // Left non-blocking by whoever shares the descriptor: wait as a blocking write would.
+    pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+    if (poll(&ready, 1, -1) < 0 && errno != EINTR) return errno;
   }
   return 0;
 }
 
-void WriteOrEndRun(const char* text, std::size_t length) {
-  if (int error = WriteAll(text, length); error != 0) ReportRunTimeError(error, kConsoleWritePlace);
+// Ends a run broken off by a signal: the texts that the buffer holds go out
+// (a further signal, or a refusal, while that goes on ends it at once), then
+// the process ends with 255, or for SIGTERM as its default action ends it.
+[[noreturn]] void EndBrokenOffRun() {
+  int signalNumber = breakOffSignal;
+  breakOffSignal = 0;
+  (void)WriteHeldOutput();
+  if (signalNumber == SIGTERM) {
+    signal(SIGTERM, SIG_DFL);
+    raise(SIGTERM);
+  }
+  _exit(kBreakOffExitCode);
 }
 
-// Ctrl+C, Ctrl+\ and a hang-up end the run; what was written stays.
-void BreakOff(int) {
-  std::size_t start = outputStart.load(std::memory_order_relaxed);
-  std::size_t end = outputEnd.load(std::memory_order_acquire);
-  if (end > start) (void)!write(STDOUT_FILENO, outputBuffer + start, end - start);
-  _exit(kBreakOffExitCode);
+// Writes out the buffer; a write the system refuses ends the run through the
+// run-time error report.
+void FlushOrEndRun() {
+  if (int error = FlushOutput(); error != 0) ReportRunTimeError(error, kConsoleWritePlace);
 }
 
 }  // namespace
 
 void StartTerminal() {
   outputIsTerminal = isatty(STDOUT_FILENO) == 1;
-  outputRoom = outputIsTerminal ? 0 : kOutputBufferSize;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
-  action.sa_handler = BreakOff;
+  action.sa_handler = NoteBreakOff;
   sigemptyset(&action.sa_mask);
-  for (int signalNumber : {SIGINT, SIGQUIT, SIGHUP}) sigaction(signalNumber, &action, nullptr);
-  // A closed pipe shows as a failed write, reported like any other.
-  signal(SIGPIPE, SIG_IGN);
+  for (int signalNumber : kBreakOffSignals) {
+    // A signal that the caller set aside (nohup, trap '', a background job)
+    // stays set aside.
+    struct sigaction old;
+    if (sigaction(signalNumber, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(signalNumber, &action, nullptr);
+  }
+  // SIGPIPE keeps the disposition it came with: by default a reader that has
+  // gone ends the run quietly, as it ends any terminal program; set aside, the
+  // refused write (EPIPE) is reported like any other.
+}
+
+void EndRunIfBrokenOff() {
+  if (breakOffSignal != 0) EndBrokenOffRun();
 }
 
 int FlushOutput() {
-  std::size_t start = outputStart.load(std::memory_order_relaxed);
-  std::size_t end = outputEnd.load(std::memory_order_relaxed);
-  int error = 0;
-  while (start < end) {
-    ssize_t written = write(STDOUT_FILENO, outputBuffer + start, end - start);
-    if (written < 0) {
-      if (errno == EINTR || WaitedUntilReady(STDOUT_FILENO, POLLOUT)) continue;
-      error = errno;
-      break;
-    }
-    start += static_cast<std::size_t>(written);
-    outputStart.store(start, std::memory_order_relaxed);
-  }
-  outputEnd.store(0, std::memory_order_relaxed);
-  outputStart.store(0, std::memory_order_relaxed);
+  int error = WriteHeldOutput();
+  EndRunIfBrokenOff();
+  outputStart = 0;
+  outputEnd = 0;
   return error;
 }
 
 namespace {
 
-// Writes text that goes to a terminal, or that does not fit into what is left
-// of the buffer. Out of line, so that WriteText's common case stays small
-// enough to be inlined where the report writes its names.
+// Writes text that does not fit into what is left of the buffer. The buffer
+// goes out first, so that it only ever holds whole texts (every text of the
+// programs fits into it). Out of line, so that WriteText's common case stays
+// small enough to be inlined where the report writes its names.
 [[gnu::noinline]] void WriteTextThrough(std::string_view text) {
-  if (outputIsTerminal) {
-    WriteOrEndRun(text.data(), text.size());
-    return;
-  }
   while (!text.empty()) {
-    if (outputEnd.load(std::memory_order_relaxed) == kOutputBufferSize) {
-      if (int error = FlushOutput(); error != 0) ReportRunTimeError(error, kConsoleWritePlace);
-    }
-    std::size_t end = outputEnd.load(std::memory_order_relaxed);
-    std::size_t room = kOutputBufferSize - end;
-    std::size_t part = text.size() < room ? text.size() : room;
-    std::memcpy(outputBuffer + end, text.data(), part);
-    outputEnd.store(end + part, std::memory_order_release);
+    FlushOrEndRun();
+    std::size_t part = text.size() < kOutputBufferSize ? text.size() : kOutputBufferSize;
+    std::memcpy(outputBuffer, text.data(), part);
+    outputEnd = part;
     text.remove_prefix(part);
   }
 }
@@ -127,27 +133,38 @@ namespace {
 
 void WriteText(std::string_view text) {
   // The common case, a text that fits into the buffer, costs one copy.
-  std::size_t end = outputEnd.load(std::memory_order_relaxed);
-  if (!text.empty() && text.size() <= outputRoom - end) [[likely]] {
-    std::memcpy(outputBuffer + end, text.data(), text.size());
-    outputEnd.store(end + text.size(), std::memory_order_release);
+  if (!text.empty() && text.size() <= kOutputBufferSize - outputEnd) [[likely]] {
+    std::memcpy(outputBuffer + outputEnd, text.data(), text.size());
+    outputEnd += text.size();
     return;
   }
   WriteTextThrough(text);
 }
 
-void WriteLineEnd() { WriteText("\r\n"); }
+void WriteLineEnd() {
+  WriteText("\r\n");
+  // A terminal shows each line as it is ended, in one write.
+  if (outputIsTerminal) FlushOrEndRun();
+}
 
 std::size_t ReadLine(char* text, std::size_t maxLength) {
-  if (int error = FlushOutput(); error != 0) ReportRunTimeError(error, kConsoleWritePlace);
+  FlushOrEndRun();
   char line[kTypedLineMaxLength];
   std::size_t kept = 0;
-  // One byte at a time, so that nothing after the line end is taken from the input.
+  // One byte at a time, so that nothing after the line end is taken from the
+  // input. The end of the input ends the line as a line end does.
   for (;;) {
     unsigned char c;
     ssize_t got = read(STDIN_FILENO, &c, 1);
-    if (got < 0 && (errno == EINTR || WaitedUntilReady(STDIN_FILENO, POLLIN))) continue;
-    if (got != 1 || c == '\n') break;
+    EndRunIfBrokenOff();
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Left non-blocking by whoever shares the descriptor: wait as a blocking read would.
+      pollfd ready{STDIN_FILENO, POLLIN, 0};
+      if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+    }
+    if (got < 0) ReportRunTimeError(errno, kConsoleReadPlace);
+    if (got == 0 || c == '\n') break;
     if (c < 0x20) continue;
     if (kept < kTypedLineMaxLength) line[kept++] = static_cast<char>(c);
   }

@@ -6,12 +6,18 @@
 #include <cerrno>
 
 #include "platform/platform.h"
+#include "platform/posix/terminal.h"
 
 bool OpenFile(const char* name, FileHandle* file) {
-  int descriptor = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  // Without blocking, so that a FIFO with no writer does not hold up the
+  // open; the reads after it block again as usual. A file whose flags cannot
+  // be read back or set counts as one that cannot be opened.
+  int descriptor = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (descriptor < 0) return false;
   struct stat status;
-  if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+  int flags = fcntl(descriptor, F_GETFL);
+  if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode) || flags < 0 ||
+      fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     close(descriptor);
     return false;
   }
@@ -24,6 +30,8 @@ int ReadFile(FileHandle file, void* bytes, std::size_t count, std::size_t* bytes
   std::size_t total = 0;
   while (total < count) {
     ssize_t got = read(static_cast<int>(file), into + total, count - total);
+    // A read that waits (a FIFO, a terminal) is cut short by a break-off.
+    EndRunIfBrokenOff();
     if (got < 0) {
       if (errno == EINTR) continue;
       *bytesRead = total;

@@ -1,0 +1,276 @@
+// A listing broken off by a signal (Ctrl+C, Ctrl+\, a hang-up, SIGTERM) at
+// many moments, into a file and through a slow reader: what reaches the
+// output is always an exact prefix of the full listing, ending at a whole
+// text; and a signal set aside when the program starts stays set aside.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/process_runner.h"
+#include "tools/wad_builder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Every entry a level: a listing of about 20 MB, which takes the program tens
+// of milliseconds, and many times what a pipe holds.
+constexpr std::int32_t kEntries = 3'000'000;
+
+// Starts kx2w on ALL.WAD in directory with standard output on out, standard
+// input on /dev/null and standard error thrown away; the break-off signals
+// and SIGPIPE at their defaults, except setAside (when not 0), set to be
+// ignored as nohup or a shell's trap '' would.
+pid_t StartKx2w(const std::string& directory, int out, int setAside) {
+  pid_t child = fork();
+  if (child == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE}) signal(s, SIG_DFL);
+    if (setAside != 0) signal(setAside, SIG_IGN);
+    execl(KX2W_PATH, KX2W_PATH, "ALL.WAD", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return child;
+}
+
+// Waits for the child; past the deadline it is killed and the result is empty.
+std::optional<int> WaitWithDeadline(pid_t child, int seconds) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return std::nullopt;
+    }
+    usleep(1000);
+  }
+  return status;
+}
+
+// The full listing of ALL.WAD, and at which of its offsets a text of the
+// report ends (the offsets where a break-off may cut it).
+struct Listing {
+  std::string text;
+  std::vector<bool> textEnds;
+};
+
+void AddText(Listing& listing, const std::string& text) {
+  listing.text += text;
+  listing.textEnds.resize(listing.text.size(), false);
+  listing.textEnds.push_back(true);
+}
+
+Listing FullListing() {
+  Listing listing;
+  listing.textEnds.push_back(true);
+  for (const char* text : {"The following level(s) were found in this ", "IWAD", " wad:", "\r\n"}) {
+    AddText(listing, text);
+  }
+  for (std::int32_t entry = 0; entry < kEntries; ++entry) {
+    if (entry % 9 == 0) {
+      if (entry > 0) AddText(listing, "\r\n");
+      AddText(listing, "    ");
+    }
+    char name[6];
+    std::snprintf(name, sizeof name, "MAP%02d", entry % 99 + 1);
+    AddText(listing, name);
+    AddText(listing, " ");
+  }
+  AddText(listing, "\r\n");
+  return listing;
+}
+
+// The bytes of the file at path.
+std::string FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// True while the child has not ended; it is not reaped.
+bool StillRunning(pid_t child) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == 0;
+}
+
+class BreakOffTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir;
+    ASSERT_TRUE(WriteSyntheticWad(dir_->Path("ALL.WAD"), "IWAD", kEntries, false));
+    listing_ = new Listing(FullListing());
+  }
+  static void TearDownTestSuite() {
+    delete listing_;
+    delete dir_;
+  }
+
+  // Checks what a run broken off by signalNumber left: a prefix of the
+  // listing, at least atLeast bytes long, that ends at a whole text; and the
+  // exit code 255, or for SIGTERM the death by it.
+  static void ExpectBrokenOff(const std::string& output, std::size_t atLeast, int signalNumber,
+                              std::optional<int> status) {
+    ASSERT_TRUE(status) << "the run did not end";
+    if (signalNumber == SIGTERM) {
+      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << "status " << *status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 255) << "status " << *status;
+    }
+    EXPECT_GE(output.size(), atLeast);
+    ASSERT_LT(output.size(), listing_->text.size()) << "the listing was not broken off";
+    EXPECT_TRUE(listing_->text.compare(0, output.size(), output) == 0)
+        << "not a prefix of the listing; " << output.size() << " bytes";
+    EXPECT_TRUE(listing_->textEnds[output.size()])
+        << "cut inside a text: ..." << output.substr(output.size() < 20 ? 0 : output.size() - 20);
+  }
+
+  static TempDir* dir_;
+  static Listing* listing_;
+};
+
+TempDir* BreakOffTest::dir_;
+Listing* BreakOffTest::listing_;
+
+constexpr int kBreakOffSignals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+
+// Reads from the pipe until it ends, or only until total reaches until;
+// slowly, 4 KiB at a time with a pause, when slow. Gives false on a failed read.
+bool ReadPipe(int pipe, std::string& into, std::size_t until, bool slow) {
+  char buffer[4096];
+  while (into.size() < until) {
+    ssize_t got = read(pipe, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    into.append(buffer, static_cast<std::size_t>(got));
+    if (slow) usleep(100);
+  }
+  return true;
+}
+
+TEST_F(BreakOffTest, IntoAFileTheOutputIsAPrefixOfTheListing) {
+  std::mt19937 seeded(20261222);
+  // Up to 40 % of the listing: the run still has most of its work before it.
+  std::uniform_int_distribution<std::size_t> moments(1, listing_->text.size() * 2 / 5);
+  for (int signalNumber : kBreakOffSignals) {
+    for (int round = 0; round < 6; ++round) {
+      const std::size_t moment = moments(seeded);
+      SCOPED_TRACE(std::string(strsignal(signalNumber)) + " after " + std::to_string(moment) +
+                   " bytes");
+      const std::string path = dir_->Path("out.txt");
+      int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      ASSERT_GE(out, 0);
+      pid_t child = StartKx2w(dir_->path, out, 0);
+      struct stat written;
+      const auto deadline = Clock::now() + std::chrono::seconds(30);
+      while (fstat(out, &written) == 0 && static_cast<std::size_t>(written.st_size) < moment &&
+             StillRunning(child) && Clock::now() < deadline) {
+      }
+      kill(child, signalNumber);
+      std::optional<int> status = WaitWithDeadline(child, 30);
+      close(out);
+      ExpectBrokenOff(FileBytes(path), moment, signalNumber, status);
+    }
+  }
+}
+
+TEST_F(BreakOffTest, ThroughASlowReaderTheOutputIsAPrefixOfTheListing) {
+  std::mt19937 seeded(9);
+  // The program waits on a full pipe nearly all the time: the signal comes
+  // while a write waits or returns.
+  std::uniform_int_distribution<std::size_t> moments(1, 1 << 20);
+  for (int signalNumber : kBreakOffSignals) {
+    for (int round = 0; round < 6; ++round) {
+      const std::size_t moment = moments(seeded);
+      SCOPED_TRACE(std::string(strsignal(signalNumber)) + " after " + std::to_string(moment) +
+                   " bytes");
+      int out[2];
+      ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+      pid_t child = StartKx2w(dir_->path, out[1], 0);
+      close(out[1]);
+      std::string output;
+      bool read = ReadPipe(out[0], output, moment, true);
+      // Long enough for the program to be waiting again inside a write that
+      // has handed over part of its bytes.
+      usleep(1000);
+      kill(child, signalNumber);
+      read = read && ReadPipe(out[0], output, listing_->text.size() + 1, true);
+      close(out[0]);
+      std::optional<int> status = WaitWithDeadline(child, 30);
+      ASSERT_TRUE(read);
+      ExpectBrokenOff(output, moment, signalNumber, status);
+    }
+  }
+}
+
+TEST_F(BreakOffTest, SignalSetAsideAtStartStaysSetAside) {
+  for (int signalNumber : kBreakOffSignals) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    pid_t child = StartKx2w(dir_->path, out[1], signalNumber);
+    close(out[1]);
+    // The program cannot end before the pipe is read: the signal comes mid-run.
+    std::string output;
+    bool read = ReadPipe(out[0], output, 1 << 20, false);
+    kill(child, signalNumber);
+    read = read && ReadPipe(out[0], output, listing_->text.size() + 1, false);
+    close(out[0]);
+    std::optional<int> status = WaitWithDeadline(child, 30);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(status) << "the run did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+    EXPECT_TRUE(output == listing_->text) << output.size() << " bytes of output";
+  }
+}
+
+// The texts held back go out before a break-off ends the run; a reader that
+// reads nothing at all would hold that last write up, and a further signal
+// then ends the run at once.
+TEST_F(BreakOffTest, ReaderThatReadsNothingHoldsTheRunOnlyUntilAFurtherSignal) {
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  pid_t child = StartKx2w(dir_->path, out[1], 0);
+  close(out[1]);
+  // Once the program has written, its signal handling is in place.
+  pollfd written{out[0], POLLIN, 0};
+  ASSERT_EQ(poll(&written, 1, 30000), 1);
+  // Sent again and again, with a pause: the program fills the pipe, waits on
+  // it, takes the first signal, waits to write what it holds, takes the next.
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (StillRunning(child) && Clock::now() < deadline) {
+    kill(child, SIGINT);
+    usleep(50000);
+  }
+  std::optional<int> status = WaitWithDeadline(child, 1);
+  std::string output;
+  bool read = ReadPipe(out[0], output, listing_->text.size() + 1, false);
+  close(out[0]);
+  ASSERT_TRUE(read);
+  ASSERT_TRUE(status) << "the run did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 255) << "status " << *status;
+  EXPECT_TRUE(listing_->text.compare(0, output.size(), output) == 0)
+      << "not a prefix of the listing; " << output.size() << " bytes";
+}
+
+}  // namespace
