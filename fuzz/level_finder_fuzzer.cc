@@ -18,19 +18,11 @@
 #include <string_view>
 
 #include "levelfinder/run_level_finder.h"
-#include "levelfinder/variant.h"
 #include "platform/memory/memory_platform.h"
 #include "tests/report_model.h"
+#include "variants/variants.h"
 
 namespace {
-
-// The records of the two programs; only the level pattern and the prompt
-// reach the output of a listing.
-constexpr Variant kMapVariant{LevelPattern::MapNumber, "Wad file Name (for DooM II or HeXen)?",
-                              "This program reads a WAD file of DooM II & HeXen and", "KX2"};
-constexpr Variant kEpisodeVariant{LevelPattern::EpisodeMission,
-                                  "Wad file Name (for DooM or Heretic)?",
-                                  "This program reads a WAD file of DooM & Heretic and", "KX1"};
 
 constexpr int kReadError = 5;    // EIO
 constexpr int kSeekError = 29;   // ESPIPE
@@ -81,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto refusal = static_cast<Refusal>(data[0] >> 3 & 3);
   const int refusedRead = (data[0] >> 5) + 1;
   const std::size_t room = data[1] < 128 ? kMemoryOutputMaxSize : (data[1] - 128u) * 4;
-  const Variant& variant = mapLevels ? kMapVariant : kEpisodeVariant;
+  const Variant& variant = mapLevels ? kDoom2Variant : kDoom1Variant;
 
   const char* const kArguments[] = {"FUZZ.WAD", "FUZZ", "GONE", nullptr};
   memoryRunSetup = MemoryRunSetup{};

@@ -8,9 +8,7 @@ include(GNUInstallDirs)
 
 # The manual pages carry the version of the build.
 set(KESTRIX_MAN_DIR ${PROJECT_BINARY_DIR}/man)
-foreach(page kx2w.1 kx1w.1)
-  configure_file(${PROJECT_SOURCE_DIR}/man/${page}.in ${KESTRIX_MAN_DIR}/${page} @ONLY)
-endforeach()
+include(${PROJECT_SOURCE_DIR}/man/man_pages.cmake)
 
 install(TARGETS kx2w kx1w RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${KESTRIX_MAN_DIR}/kx2w.1 ${KESTRIX_MAN_DIR}/kx1w.1

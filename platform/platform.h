@@ -20,12 +20,22 @@ struct RunTimePlace {
 // The error number of a read that returned fewer bytes than asked for.
 inline constexpr int kShortReadError = 100;
 
-// The place of a console write that the system refused (a full disk, a closed
-// pipe). The level finder's own places are listed beside its operations.
+// Every place that a run-time error report can name, each after the
+// operation that fails there. Unit 0001 is the main flow, 0002 the reader of
+// the WAD file, 0003 the console.
+//
+// Closing the WAD file after the listing.
+inline constexpr RunTimePlace kCloseWadPlace{0x0001, 0x0001};
+// Reading the 12-byte header.
+inline constexpr RunTimePlace kReadHeaderPlace{0x0002, 0x0001};
+// Setting the position to the directory.
+inline constexpr RunTimePlace kSeekDirectoryPlace{0x0002, 0x0002};
+// Reading 16-byte directory entries.
+inline constexpr RunTimePlace kReadEntryPlace{0x0002, 0x0003};
+// A console write that the system refused (a full disk, a closed pipe).
 inline constexpr RunTimePlace kConsoleWritePlace{0x0003, 0x0001};
-
-// The place of a read of the typed line that the system refused (standard
-// input closed, say); the end of the input is no failure.
+// A read of the typed line that the system refused (standard input closed,
+// say); the end of the input is no failure.
 inline constexpr RunTimePlace kConsoleReadPlace{0x0003, 0x0002};
 
 // Binds the console and the command line of the process; called once, first.

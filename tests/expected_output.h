@@ -38,4 +38,13 @@ inline const std::string kKx2wHelp =
 inline const std::string kKx1wHelp =
     HelpScreen("This program reads a WAD file of DooM & Heretic and", "KX1");
 
+// What the programs write for the example WADs of the build.
+inline const std::string kMapDemoListing =
+    kIwadHeading +
+    "    MAP01 MAP02 MAP03 MAP04 MAP05 MAP06 MAP07 MAP08 MAP09 \r\n"
+    "    MAP10 MAP11 MAP12 \r\n";
+inline const std::string kEpiDemoListing = kPwadHeading +
+                                           "    E1M1 E1M2 E1M3 E1M4 E1M5 E1M6 E1M7 E1M8 E1M9 \r\n"
+                                           "    E2M1 E2M2 \r\n";
+
 #endif  // KESTRIX_TESTS_EXPECTED_OUTPUT_H_

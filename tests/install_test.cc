@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/expected_output.h"
 #include "tests/packaging_support.h"
 #include "tests/process_runner.h"
 
@@ -55,30 +56,12 @@ struct InstalledRun {
   int exitCode;
 };
 
-const std::string kKx2wHelp =
-    "Kestrix level finder  Copyright (C) 2026 The Kestrix developers\r\n"
-    "Version " +
-    kVersion +
-    ", updated for modern systems\r\n"
-    "Free software under the MIT License.\r\n"
-    "\r\n"
-    "This program reads a WAD file of DooM II & HeXen and\r\n"
-    "lists out all of the levels stored in that wad.\r\n"
-    "\r\n"
-    "Usage:\r\n"
-    "\r\n"
-    "KX2 [wadname[.WAD]]\r\n"
-    "\r\n"
-    "If the name isn't stated on the command line, KX2\r\n"
-    "will ask for it.  The extension .WAD is assumed if\r\n"
-    "not stated.\r\n";
-
 TEST_F(InstallTest, InstalledProgramsListTheExampleWads) {
   const InstalledRun runs[] = {
       {"kx2w", "MAPDEMO", kMapDemoListing, 0},
       {"kx1w", "EPIDEMO", kEpiDemoListing, 0},
-      {"kx2w", "EPIDEMO.WAD", kNoLevelListing, 0},
-      {"kx1w", "MAPDEMO.WAD", kNoLevelListing, 0},
+      {"kx2w", "EPIDEMO.WAD", kNoLevels, 0},
+      {"kx1w", "MAPDEMO.WAD", kNoLevels, 0},
       {"kx2w", "/?", kKx2wHelp, 1},
   };
   for (const InstalledRun& run : runs) {

@@ -20,10 +20,6 @@
 
 namespace {
 
-void SetNonBlocking(int descriptor) {
-  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
-}
-
 // Starts kx2w with the argument (none when empty) on the two descriptors,
 // with standard error thrown away.
 pid_t StartKx2w(const std::string& argument, int in, int out, const std::string& directory) {

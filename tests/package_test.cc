@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/expected_output.h"
 #include "tests/packaging_support.h"
 #include "tests/process_runner.h"
 

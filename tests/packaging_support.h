@@ -1,5 +1,5 @@
 // What the tests of the install, the manual pages and the packages share:
-// the paths of the build, reading files, and the example WADs' listings.
+// the paths of the build and reading files.
 #ifndef KESTRIX_TESTS_PACKAGING_SUPPORT_H_
 #define KESTRIX_TESTS_PACKAGING_SUPPORT_H_
 
@@ -14,7 +14,7 @@ inline const std::string kExamplesDir = KESTRIX_BUILD_DIR "/examples";
 inline const std::string kManDir = KESTRIX_BUILD_DIR "/man";
 inline const std::string kProgramDir = KESTRIX_PROGRAM_DIR;
 inline const std::string kWindowsDir = KESTRIX_WINDOWS_DIR;
-inline const std::string kVersion = KESTRIX_VERSION_TEXT;
+inline const std::string kVersion = KESTRIX_VERSION;
 inline const std::string kCmake = KESTRIX_CMAKE;
 inline const std::string kCpack = KESTRIX_CPACK;
 
@@ -23,16 +23,5 @@ std::string ReadFileBytes(const std::string& path);
 
 // The regular files under a directory, as sorted paths relative to it.
 std::vector<std::string> RegularFilesUnder(const std::string& directory);
-
-// What the programs write for the example WADs of the build.
-inline const std::string kMapDemoListing =
-    "The following level(s) were found in this IWAD wad:\r\n"
-    "    MAP01 MAP02 MAP03 MAP04 MAP05 MAP06 MAP07 MAP08 MAP09 \r\n"
-    "    MAP10 MAP11 MAP12 \r\n";
-inline const std::string kEpiDemoListing =
-    "The following level(s) were found in this PWAD wad:\r\n"
-    "    E1M1 E1M2 E1M3 E1M4 E1M5 E1M6 E1M7 E1M8 E1M9 \r\n"
-    "    E2M1 E2M2 \r\n";
-inline const std::string kNoLevelListing = "This wad contains no level data.\r\n";
 
 #endif  // KESTRIX_TESTS_PACKAGING_SUPPORT_H_

@@ -13,11 +13,11 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace {
-
 void SetNonBlocking(int descriptor) {
   fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
 }
+
+namespace {
 
 [[noreturn]] void StartChild(const std::vector<std::string>& arguments,
                              const ProcessOptions& options, int in, int out, int err) {

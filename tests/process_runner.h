@@ -31,6 +31,9 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::vector<std::string>& arguments,
                          const ProcessOptions& options = {});
 
+// Sets the open file of the descriptor non-blocking, for every process that shares it.
+void SetNonBlocking(int descriptor);
+
 // A fresh directory that is removed with all it holds when it goes.
 struct TempDir {
   TempDir();

@@ -17,16 +17,6 @@
 
 namespace {
 
-// A WAD of levels only, after its header.
-std::string LevelsWad(int levels) {
-  std::vector<std::string> names;
-  for (int i = 0; i < levels; ++i) {
-    const int number = i % 99 + 1;
-    names.push_back("MAP" + std::to_string(number / 10) + std::to_string(number % 10));
-  }
-  return WadBytes("IWAD", names);
-}
-
 // So few levels that the listing leaves the program in one write at the end.
 const std::string kSmallWad = LevelsWad(3);
 // The same levels with the directory 2 MiB on, past any read-ahead of the header.

@@ -20,15 +20,9 @@
 
 namespace {
 
-std::string LevelsWad(int levels) {
-  std::vector<std::string> names;
-  for (int i = 0; i < levels; ++i) names.push_back(i % 2 == 0 ? "MAP01" : "THINGS");
-  return WadBytes("PWAD", names);
-}
-
 const std::string kSmallWad = LevelsWad(5);
 // A listing of 300 KB: the output buffer fills and is written during the walk.
-const std::string kLargeWad = LevelsWad(100000);
+const std::string kLargeWad = LevelsWad(50000);
 
 struct OutputCase {
   const char* what;

@@ -14,6 +14,13 @@ constexpr int kLevelNumbers = 99;
 constexpr const char* kMapLumps[] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                      "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
 
+// The marker of the level at index, counted from 0: MAP01 to MAP99, then MAP01 again.
+std::string MapMarker(int index) {
+  char marker[8];
+  std::snprintf(marker, sizeof marker, "MAP%02d", index % kLevelNumbers + 1);
+  return marker;
+}
+
 }  // namespace
 
 std::string WadHeaderBytes(std::string_view identification, std::int32_t lumpCount,
@@ -40,6 +47,12 @@ std::string WadBytes(std::string_view identification, const std::vector<std::str
   return bytes;
 }
 
+std::string LevelsWad(int levels) {
+  std::vector<std::string> names;
+  for (int level = 0; level < levels; ++level) names.push_back(MapMarker(level));
+  return WadBytes("IWAD", names);
+}
+
 std::vector<std::string> LevelLumps(std::string_view marker) {
   std::vector<std::string> names{std::string(marker)};
   names.insert(names.end(), std::begin(kMapLumps), std::end(kMapLumps));
@@ -51,10 +64,8 @@ bool WriteSyntheticWad(const std::string& path, std::string_view identification,
   // One cycle of the directory holds every marker once; the directory is
   // the cycle repeated, then cut.
   std::string cycle;
-  for (int level = 1; level <= kLevelNumbers; ++level) {
-    char marker[8];
-    std::snprintf(marker, sizeof marker, "MAP%02d", level);
-    cycle += DirectoryEntryBytes(marker, 12, 0);
+  for (int level = 0; level < kLevelNumbers; ++level) {
+    cycle += DirectoryEntryBytes(MapMarker(level), 12, 0);
     if (mapLumps) {
       for (int lump = 0; lump < 9; ++lump) cycle += DirectoryEntryBytes(kMapLumps[lump], 12, 0);
     }

@@ -7,17 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/console_limits.h"
 #include "platform/platform.h"
 #include "platform/posix/terminal.h"
 
 namespace {
 
 constexpr std::size_t kOutputBufferSize = 32 * 1024;
-
-// The longest typed line that the console keeps, as the window's line editor.
-constexpr std::size_t kTypedLineMaxLength = 126;
-
-constexpr int kBreakOffExitCode = 255;
 
 // The signals that break off the run: Ctrl+C, Ctrl+\, a hang-up, and the
 // request to end that kill, timeout and service managers send.

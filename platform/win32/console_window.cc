@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "platform/console_limits.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/key_queue.h"
 #include "platform/win32/screen.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr char kWindowClassName[] = "KestrixConsole";
-constexpr int kBreakOffExitCode = 255;
 constexpr unsigned char kCtrlC = 3;
 
 // The program file's path, as the title buffer of the window holds it.

@@ -5,8 +5,7 @@
 
 #include <cstddef>
 
-// The longest line the editor keeps; further characters are not taken.
-inline constexpr std::size_t kTypedLineMaxLength = 126;
+#include "platform/console_limits.h"
 
 // The keystrokes with a meaning of their own.
 inline constexpr unsigned char kEnterKey = '\r';
