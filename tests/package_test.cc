@@ -21,6 +21,7 @@ const std::string kGzip = KESTRIX_GZIP;
 class DebianPackageTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
+    if (UnderEmulator()) return;
     if (kDpkgDeb.empty() || kDpkgShlibdeps.empty() || kFileTool.empty() || kGzip.empty()) return;
     outputDir = new TempDir;
     ProcessOptions options;
@@ -37,6 +38,11 @@ class DebianPackageTest : public testing::Test {
     delete outputDir;
   }
   void SetUp() override {
+    if (UnderEmulator()) {
+      GTEST_SKIP() << "a build for another architecture makes no Debian package: dpkg-shlibdeps "
+                      "needs that architecture's C library package, which the cross compiler "
+                      "does not install";
+    }
     if (outputDir == nullptr) {
       GTEST_SKIP() << "dpkg-deb, dpkg-shlibdeps, file or gzip not installed "
                       "(apt-get install dpkg-dev file)";
@@ -102,8 +108,10 @@ TEST_F(DebianPackageTest, UnpackedProgramsAndPagesWork) {
   ASSERT_EQ(unpack.exitCode, 0) << unpack.error;
   ProcessOptions inExamples;
   inExamples.workingDirectory = kExamplesDir;
-  EXPECT_EQ(RunProcess({root.Path("usr/bin/kx2w"), "MAPDEMO"}, inExamples).output, kMapDemoListing);
-  EXPECT_EQ(RunProcess({root.Path("usr/bin/kx1w"), "EPIDEMO"}, inExamples).output, kEpiDemoListing);
+  EXPECT_EQ(RunProcess(ProgramCommand({root.Path("usr/bin/kx2w"), "MAPDEMO"}), inExamples).output,
+            kMapDemoListing);
+  EXPECT_EQ(RunProcess(ProgramCommand({root.Path("usr/bin/kx1w"), "EPIDEMO"}), inExamples).output,
+            kEpiDemoListing);
   for (const char* page : {"kx2w.1", "kx1w.1"}) {
     ProcessResult unzipped =
         RunProcess({kGzip, "-dc", root.Path("usr/share/man/man1/") + page + ".gz"});

@@ -31,7 +31,7 @@ class ProgramTest : public testing::Test {
     std::vector<std::string> command{program};
     command.insert(command.end(), arguments.begin(), arguments.end());
     options.workingDirectory = dir_.path;
-    return RunProcess(command, options);
+    return RunProcess(ProgramCommand(command), options);
   }
   TempDir dir_;
 };
@@ -295,12 +295,12 @@ TEST_F(ProgramTest, CutsNamesToSixtyFourCharacters) {
 }
 
 TEST_F(ProgramTest, ShowsTheExampleWads) {
-  ExpectRun(RunProcess({kKx2w, EXAMPLES_DIR "/MAPDEMO"}),
+  ExpectRun(RunProcess(ProgramCommand({kKx2w, EXAMPLES_DIR "/MAPDEMO"})),
             kIwadHeading +
                 "    MAP01 MAP02 MAP03 MAP04 MAP05 MAP06 MAP07 MAP08 MAP09 \r\n"
                 "    MAP10 MAP11 MAP12 \r\n",
             "", 0);
-  ExpectRun(RunProcess({kKx1w, EXAMPLES_DIR "/EPIDEMO.WAD"}),
+  ExpectRun(RunProcess(ProgramCommand({kKx1w, EXAMPLES_DIR "/EPIDEMO.WAD"})),
             kPwadHeading +
                 "    E1M1 E1M2 E1M3 E1M4 E1M5 E1M6 E1M7 E1M8 E1M9 \r\n"
                 "    E2M1 E2M2 \r\n",

@@ -32,12 +32,12 @@ struct TerminalRun {
 
 TerminalRun StartOnTerminal(const std::string& program, const std::string& directory) {
   TerminalRun run;
+  const std::vector<std::string> command = ProgramCommand({program});
   run.pid = forkpty(&run.terminal, nullptr, nullptr, nullptr);
   if (run.pid == 0) {
     for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+    ExecCommand(command);
   }
   return run;
 }
