@@ -128,6 +128,13 @@ ProcessResult MakeWindowsZip(const std::string& windowsDir, const std::string& z
                      kSourceDir + "/packaging/windows_zip.cmake"});
 }
 
+// The text with each LF made CR LF.
+std::string WithCrLf(const std::string& text) {
+  std::string converted;
+  for (char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return converted;
+}
+
 // Checks a zip made from the programs in windowsDir, unpacked with CMake's
 // own tar as a user's unzip would.
 void ExpectWindowsZip(const std::string& windowsDir) {
@@ -147,11 +154,11 @@ void ExpectWindowsZip(const std::string& windowsDir) {
     EXPECT_EQ(ReadFileBytes(unpacked.Path(program)), ReadFileBytes(windowsDir + "/" + program))
         << program;
   }
-  EXPECT_EQ(ReadFileBytes(unpacked.Path("LICENSE")), ReadFileBytes(kSourceDir + "/LICENSE"));
-  std::string readme;
-  for (char c : ReadFileBytes(kSourceDir + "/docs/README-windows.txt")) {
-    readme += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  }
+  // Both texts with CR LF line ends, for Notepad.
+  const std::string license = WithCrLf(ReadFileBytes(kSourceDir + "/LICENSE"));
+  EXPECT_EQ(ReadFileBytes(unpacked.Path("LICENSE")), license);
+  EXPECT_TRUE(license.starts_with("MIT License\r\n"));
+  const std::string readme = WithCrLf(ReadFileBytes(kSourceDir + "/docs/README-windows.txt"));
   EXPECT_EQ(ReadFileBytes(unpacked.Path("README.TXT")), readme);
   EXPECT_TRUE(readme.starts_with("Kestrix level finders for Windows\r\n"));
 }
