@@ -121,3 +121,14 @@ test-arch: build
 	  -DCMAKE_BUILD_TYPE=Release -DKESTRIX_HOST_TOOLS=$(CURDIR)/$(BUILD_DIR)/host-tools.cmake
 	cmake --build $(ARCH_BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(ARCH_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The release archives, build-release/kestrix-VERSION-linux-ARCH.tar.gz: the
+# programs linked statically, with their pages, the README and the LICENSE;
+# each archive unpacked and its programs run on the example WADs.
+RELEASE_DIR ?= build-release
+RELEASE_ARCHES ?= x86_64 aarch64 armhf
+
+.PHONY: release
+
+release: build
+	JOBS=$(JOBS) bash packaging/release.sh $(RELEASE_DIR) $(BUILD_DIR) $(RELEASE_ARCHES)
