@@ -1,4 +1,4 @@
-# Builds for Linux on 64-bit ARM (Raspberry Pi OS 64-bit and the like), with Debian's
+# Builds for Linux on 64-bit ARM, with Debian's
 # g++-aarch64-linux-gnu, and runs the tests under qemu-aarch64-static.
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(KESTRIX_CROSS_TARGET aarch64-linux-gnu)

@@ -42,7 +42,7 @@ make_archive() {
 
 # Unpacks the archive of ARCH and checks what it holds and what its programs write.
 test_archive() {
-  local arch=$1 archive=$2 name emulator=()
+  local arch=$1 archive=$2 name emulator=() failed_before=$failures
   name=$(basename "$archive" .tar.gz)
   if [ "$arch" != x86_64 ]; then
     emulator=("$(sed -n 's/^KESTRIX_QEMU_PATH:FILEPATH=//p' "$release_dir/build-$arch/CMakeCache.txt")")
@@ -84,7 +84,7 @@ $name/share/man/man1/kx2w.1"
       fail "$name/share/doc/kestrix/$file differs from the source's"
   done
   rm -rf "$unpacked"
-  echo "release: $archive checked"
+  [ "$failures" -ne "$failed_before" ] || echo "release: $archive checked"
 }
 
 for arch in "$@"; do
