@@ -107,3 +107,28 @@ windows-screenshot: windows build
 # Redraws the programs' icon; the Windows build takes the committed file.
 icon: build
 	$(BUILD_DIR)/mkicon platform/win32/kestrix.ico
+
+# ---- Linux on other architectures: ARCH=aarch64, armhf or s390x, cross-built
+# with Debian's cross compilers (cmake/linux-ARCH.cmake) and tested under
+# qemu-user-static. The native build gives the tools that the build runs.
+ARCH ?= aarch64
+ARCH_BUILD_DIR ?= build-$(ARCH)
+
+.PHONY: test-arch
+
+test-arch: build
+	cmake -S . -B $(ARCH_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-$(ARCH).cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DKESTRIX_HOST_TOOLS=$(CURDIR)/$(BUILD_DIR)/host-tools.cmake
+	cmake --build $(ARCH_BUILD_DIR) -j $(JOBS)
+	ctest --test-dir $(ARCH_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The release archives, build-release/kestrix-VERSION-linux-ARCH.tar.gz: the
+# programs linked statically, with their pages, the README and the LICENSE;
+# each archive unpacked and its programs run on the example WADs.
+RELEASE_DIR ?= build-release
+RELEASE_ARCHES ?= x86_64 aarch64 armhf
+
+.PHONY: release
+
+release: build
+	JOBS=$(JOBS) bash packaging/release.sh $(RELEASE_DIR) $(BUILD_DIR) $(RELEASE_ARCHES)

@@ -1,5 +1,5 @@
-# Makes the zip of the Windows programs: KX2W.EXE, KX1W.EXE, README.TXT with
-# CR LF line ends, and LICENSE. Run as cmake -P with
+# Makes the zip of the Windows programs: KX2W.EXE, KX1W.EXE, README.TXT and
+# LICENSE, the two texts with CR LF line ends. Run as cmake -P with
 #   SOURCE_DIR   the source tree (docs/README-windows.txt, LICENSE),
 #   WINDOWS_DIR  where KX2W.EXE and KX1W.EXE were built,
 #   ZIP_FILE     the zip to write.
@@ -25,13 +25,16 @@ file(MAKE_DIRECTORY ${staging})
 foreach(program ${programs})
   file(COPY_FILE ${WINDOWS_DIR}/${program} ${staging}/${program})
 endforeach()
-file(COPY_FILE ${SOURCE_DIR}/LICENSE ${staging}/LICENSE)
 
 # Notepad and the console of old Windows want CR LF.
-file(READ ${SOURCE_DIR}/docs/README-windows.txt readme)
-string(REPLACE "\r\n" "\n" readme "${readme}")
-string(REPLACE "\n" "\r\n" readme "${readme}")
-file(WRITE ${staging}/README.TXT "${readme}")
+foreach(text "docs/README-windows.txt;README.TXT" "LICENSE;LICENSE")
+  list(GET text 0 from)
+  list(GET text 1 to)
+  file(READ ${SOURCE_DIR}/${from} content)
+  string(REPLACE "\r\n" "\n" content "${content}")
+  string(REPLACE "\n" "\r\n" content "${content}")
+  file(WRITE ${staging}/${to} "${content}")
+endforeach()
 
 file(REMOVE ${ZIP_FILE})
 execute_process(

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/big_wad.h"
 #include "tests/process_runner.h"
@@ -24,11 +25,16 @@ TEST(BoundedMemoryTest, TenMillionEntriesListUnder64MiB) {
   GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space for its shadow "
                   "memory, so no program built with it starts under ulimit -v";
 #endif
+  if (UnderEmulator()) {
+    GTEST_SKIP() << "the emulator reserves 128 MiB for its translated code, so it cannot "
+                    "start under ulimit -v 65536";
+  }
   const std::string bigWad = BigWadPath();
   ProcessOptions options;
   options.timeoutSeconds = 120;
-  ProcessResult result = RunProcess(
-      {"/bin/sh", "-c", "ulimit -v 65536; exec \"$0\" \"$1\"", KX2W_PATH, bigWad}, options);
+  std::vector<std::string> command{"/bin/sh", "-c", "ulimit -v 65536; exec \"$@\"", "sh"};
+  for (const std::string& word : ProgramCommand({KX2W_PATH, bigWad})) command.push_back(word);
+  ProcessResult result = RunProcess(command, options);
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.error, "");
   EXPECT_EQ(result.exitCode, 0);

@@ -37,6 +37,7 @@ constexpr std::int32_t kEntries = 3'000'000;
 // and SIGPIPE at their defaults, except setAside (when not 0), set to be
 // ignored as nohup or a shell's trap '' would.
 pid_t StartKx2w(const std::string& directory, int out, int setAside) {
+  const std::vector<std::string> command = ProgramCommand({KX2W_PATH, "ALL.WAD"});
   pid_t child = fork();
   if (child == 0) {
     int null = open("/dev/null", O_RDWR);
@@ -46,8 +47,7 @@ pid_t StartKx2w(const std::string& directory, int out, int setAside) {
     if (chdir(directory.c_str()) != 0) _exit(126);
     for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE}) signal(s, SIG_DFL);
     if (setAside != 0) signal(setAside, SIG_IGN);
-    execl(KX2W_PATH, KX2W_PATH, "ALL.WAD", static_cast<char*>(nullptr));
-    _exit(127);
+    ExecCommand(command);
   }
   return child;
 }

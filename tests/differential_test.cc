@@ -150,7 +150,8 @@ TEST_P(DifferentialTest, ProgramsPrintWhatTheModelSays) {
       const ModelOutcome expected = ModelListing("CASE", bytes, mapLevels);
       ProcessOptions options;
       options.workingDirectory = dir.path;
-      ProcessResult result = RunProcess({mapLevels ? KX2W_PATH : KX1W_PATH, "CASE"}, options);
+      ProcessResult result =
+          RunProcess(ProgramCommand({mapLevels ? KX2W_PATH : KX1W_PATH, "CASE"}), options);
       SCOPED_TRACE("block " + std::to_string(GetParam()) + " file " + std::to_string(file) +
                    (mapLevels ? " kx2w" : " kx1w"));
       EXPECT_EQ(result.output, expected.output);

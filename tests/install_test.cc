@@ -68,7 +68,8 @@ TEST_F(InstallTest, InstalledProgramsListTheExampleWads) {
     SCOPED_TRACE(std::string(run.program) + " " + run.argument);
     ProcessOptions options;
     options.workingDirectory = kExamplesDir;
-    ProcessResult result = RunProcess({prefix->Path("bin/") + run.program, run.argument}, options);
+    ProcessResult result =
+        RunProcess(ProgramCommand({prefix->Path("bin/") + run.program, run.argument}), options);
     EXPECT_EQ(result.output, run.output);
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.exitCode, run.exitCode);

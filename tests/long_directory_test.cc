@@ -55,7 +55,7 @@ TEST(LongDirectoryTest, ListsEveryLevelAcrossRefillsOfTheReadAhead) {
     TempDir dir;
     std::vector<std::string> names = Directory(c.entries, c.withLumps);
     ASSERT_TRUE(WriteFileBytes(dir.Path("LONG.WAD"), WadBytes("PWAD", names)));
-    ProcessResult result = RunProcess({kKx2w, dir.Path("LONG.WAD")});
+    ProcessResult result = RunProcess(ProgramCommand({kKx2w, dir.Path("LONG.WAD")}));
     EXPECT_EQ(result.output, Report(names, true)) << c.entries << " entries";
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.exitCode, 0);
@@ -70,7 +70,7 @@ TEST(LongDirectoryTest, ReportsADirectoryCutShortAfterItsLastWholeEntry) {
     for (const std::string& name : names) bytes += DirectoryEntryBytes(name, 12, 0);
     bytes += std::string("MAP99\0\0", 7);  // Part of one more entry.
     ASSERT_TRUE(WriteFileBytes(dir.Path("CUT.WAD"), bytes));
-    ProcessResult result = RunProcess({kKx2w, dir.Path("CUT.WAD")});
+    ProcessResult result = RunProcess(ProgramCommand({kKx2w, dir.Path("CUT.WAD")}));
     EXPECT_EQ(result.output, Report(names, false)) << entries << " entries";
     EXPECT_EQ(result.error, "Runtime error 100 at 0002:0003.\n");
     EXPECT_EQ(result.exitCode, 100);

@@ -101,8 +101,8 @@ std::string ShellQuoted(const std::string& text) {
 }
 
 // Runs the commands of each page's examples ("$ " lines) one after another in
-// one shell, in a directory holding the example WADs, with the built programs
-// first on the PATH. The shell writes each command line before it runs, so
+// one shell, in a directory holding the example WADs, where kx2w and kx1w are
+// the built programs. The shell writes each command line before it runs, so
 // that the whole output must equal the examples, line for line.
 TEST(ManPageTest, ExamplesShowWhatTheProgramsWrite) {
   for (const char* page : kPages) {
@@ -113,7 +113,14 @@ TEST(ManPageTest, ExamplesShowWhatTheProgramsWrite) {
     for (const char* wad : {"MAPDEMO.WAD", "EPIDEMO.WAD"}) {
       std::filesystem::copy_file(kExamplesDir + "/" + wad, dir.Path(wad));
     }
-    std::string script = "PATH=" + ShellQuoted(kProgramDir) + ":$PATH\nexec 2>&1\nstatus=0\n";
+    std::string script = "exec 2>&1\nstatus=0\n";
+    for (const char* program : {"kx2w", "kx1w"}) {
+      script += std::string(program) + "() {";
+      for (const std::string& word : ProgramCommand({kProgramDir + "/" + program})) {
+        script += " " + ShellQuoted(word);
+      }
+      script += " \"$@\"; }\n";
+    }
     std::string shown;
     for (const std::string& line : lines) {
       shown += line + "\n";

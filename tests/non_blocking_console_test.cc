@@ -23,17 +23,15 @@ namespace {
 // Starts kx2w with the argument (none when empty) on the two descriptors,
 // with standard error thrown away.
 pid_t StartKx2w(const std::string& argument, int in, int out, const std::string& directory) {
+  const std::vector<std::string> command =
+      ProgramCommand(argument.empty() ? std::vector<std::string>{KX2W_PATH}
+                                      : std::vector<std::string>{KX2W_PATH, argument});
   pid_t child = fork();
   if (child == 0) {
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    if (argument.empty()) {
-      execl(KX2W_PATH, KX2W_PATH, static_cast<char*>(nullptr));
-    } else {
-      execl(KX2W_PATH, KX2W_PATH, argument.c_str(), static_cast<char*>(nullptr));
-    }
-    _exit(127);
+    ExecCommand(command);
   }
   return child;
 }

@@ -52,7 +52,7 @@ TEST(OddFilesTest, FilesThatAreNotRegularEndTheRunAtOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ProcessResult result = RunKx2w({KX2W_PATH, c.wad});
+    ProcessResult result = RunKx2w(ProgramCommand({KX2W_PATH, c.wad}));
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.output, c.output);
     EXPECT_EQ(result.error, c.error);
@@ -68,12 +68,14 @@ TEST(OddFilesTest, RefusedReadOfTheTypedNameIsReported) {
     std::string error;
     int exitCode;
   } cases[] = {
-      {"standard input closed", "exec \"$0\" <&-", "Runtime error 9 at 0003:0002.\n", 9},
-      {"standard input a directory", "exec \"$0\" </", "Runtime error 21 at 0003:0002.\n", 21},
+      {"standard input closed", "exec \"$@\" <&-", "Runtime error 9 at 0003:0002.\n", 9},
+      {"standard input a directory", "exec \"$@\" </", "Runtime error 21 at 0003:0002.\n", 21},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ProcessResult result = RunKx2w({"/bin/sh", "-c", c.command, KX2W_PATH});
+    std::vector<std::string> line{"/bin/sh", "-c", c.command, "sh"};
+    for (const std::string& word : ProgramCommand({KX2W_PATH})) line.push_back(word);
+    ProcessResult result = RunKx2w(line);
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.output, kKx2wPrompt);
     EXPECT_EQ(result.error, c.error);

@@ -22,6 +22,7 @@ const std::string kGzip = KESTRIX_GZIP;
 class DebianPackageTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
+    if (UnderEmulator()) return;
     if (kDpkgDeb.empty() || kDpkgShlibdeps.empty() || kFileTool.empty() || kGzip.empty()) return;
     outputDir = new TempDir;
     ProcessOptions options;
@@ -38,6 +39,11 @@ class DebianPackageTest : public testing::Test {
     delete outputDir;
   }
   void SetUp() override {
+    if (UnderEmulator()) {
+      GTEST_SKIP() << "a build for another architecture makes no Debian package: dpkg-shlibdeps "
+                      "needs that architecture's C library package, which the cross compiler "
+                      "does not install";
+    }
     if (outputDir == nullptr) {
       GTEST_SKIP() << "dpkg-deb, dpkg-shlibdeps, file or gzip not installed "
                       "(apt-get install dpkg-dev file)";
@@ -103,8 +109,10 @@ TEST_F(DebianPackageTest, UnpackedProgramsAndPagesWork) {
   ASSERT_EQ(unpack.exitCode, 0) << unpack.error;
   ProcessOptions inExamples;
   inExamples.workingDirectory = kExamplesDir;
-  EXPECT_EQ(RunProcess({root.Path("usr/bin/kx2w"), "MAPDEMO"}, inExamples).output, kMapDemoListing);
-  EXPECT_EQ(RunProcess({root.Path("usr/bin/kx1w"), "EPIDEMO"}, inExamples).output, kEpiDemoListing);
+  EXPECT_EQ(RunProcess(ProgramCommand({root.Path("usr/bin/kx2w"), "MAPDEMO"}), inExamples).output,
+            kMapDemoListing);
+  EXPECT_EQ(RunProcess(ProgramCommand({root.Path("usr/bin/kx1w"), "EPIDEMO"}), inExamples).output,
+            kEpiDemoListing);
   for (const char* page : {"kx2w.1", "kx1w.1"}) {
     ProcessResult unzipped =
         RunProcess({kGzip, "-dc", root.Path("usr/share/man/man1/") + page + ".gz"});
@@ -119,6 +127,13 @@ ProcessResult MakeWindowsZip(const std::string& windowsDir, const std::string& z
   return RunProcess({kCmake, "-D", "SOURCE_DIR=" + kSourceDir, "-D", "WINDOWS_DIR=" + windowsDir,
                      "-D", "ZIP_FILE=" + zipFile, "-P",
                      kSourceDir + "/packaging/windows_zip.cmake"});
+}
+
+// The text with each LF made CR LF.
+std::string WithCrLf(const std::string& text) {
+  std::string converted;
+  for (char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return converted;
 }
 
 // Checks a zip made from the programs in windowsDir, unpacked with CMake's
@@ -140,11 +155,11 @@ void ExpectWindowsZip(const std::string& windowsDir) {
     EXPECT_EQ(ReadFileBytes(unpacked.Path(program)), ReadFileBytes(windowsDir + "/" + program))
         << program;
   }
-  EXPECT_EQ(ReadFileBytes(unpacked.Path("LICENSE")), ReadFileBytes(kSourceDir + "/LICENSE"));
-  std::string readme;
-  for (char c : ReadFileBytes(kSourceDir + "/docs/README-windows.txt")) {
-    readme += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  }
+  // Both texts with CR LF line ends, for Notepad.
+  const std::string license = WithCrLf(ReadFileBytes(kSourceDir + "/LICENSE"));
+  EXPECT_EQ(ReadFileBytes(unpacked.Path("LICENSE")), license);
+  EXPECT_TRUE(license.starts_with("MIT License\r\n"));
+  const std::string readme = WithCrLf(ReadFileBytes(kSourceDir + "/docs/README-windows.txt"));
   EXPECT_EQ(ReadFileBytes(unpacked.Path("README.TXT")), readme);
   EXPECT_TRUE(readme.starts_with("Kestrix level finders for Windows\r\n"));
 }

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 void SetNonBlocking(int descriptor) {
@@ -27,16 +29,30 @@ namespace {
   if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
   if (options.groupId && (setgroups(0, nullptr), setgid(*options.groupId)) != 0) _exit(126);
   if (options.userId && setuid(*options.userId) != 0) _exit(126);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
   // The signals a test runner may have set aside come back to their defaults.
   for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
-  execv(argv[0], argv.data());
-  _exit(127);
+  ExecCommand(arguments);
 }
 
 }  // namespace
+
+std::vector<std::string> ProgramCommand(std::vector<std::string> command) {
+  // The emulator's words, separated by blanks; empty for a native build.
+  std::istringstream emulator(KESTRIX_EMULATOR);
+  std::vector<std::string> words{std::istream_iterator<std::string>(emulator), {}};
+  command.insert(command.begin(), words.begin(), words.end());
+  return command;
+}
+
+bool UnderEmulator() { return KESTRIX_EMULATOR[0] != '\0'; }
+
+void ExecCommand(const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
 
 ProcessResult RunProcess(const std::vector<std::string>& arguments, const ProcessOptions& options) {
   int in[2], out[2], err[2];

@@ -27,6 +27,19 @@ struct ProcessResult {
   bool timedOut = false;
 };
 
+// The command that starts a program of this build, command[0], with its
+// arguments: as it is, or under the emulator when the build is for another
+// architecture (the build gives it as KESTRIX_EMULATOR). Every test that runs
+// kx2w or kx1w, or a copy of them, starts it through this.
+std::vector<std::string> ProgramCommand(std::vector<std::string> command);
+
+// True when ProgramCommand starts the programs under an emulator.
+bool UnderEmulator();
+
+// Replaces this process with command[0] and its arguments, for a test that
+// forks by itself; ends the process with code 127 when that fails.
+[[noreturn]] void ExecCommand(const std::vector<std::string>& command);
+
 // Starts the program at arguments[0] with the arguments and waits for it.
 ProcessResult RunProcess(const std::vector<std::string>& arguments,
                          const ProcessOptions& options = {});

@@ -31,7 +31,7 @@ class ProgramTest : public testing::Test {
     std::vector<std::string> command{program};
     command.insert(command.end(), arguments.begin(), arguments.end());
     options.workingDirectory = dir_.path;
-    return RunProcess(command, options);
+    return RunProcess(ProgramCommand(command), options);
   }
   TempDir dir_;
 };
@@ -315,8 +315,12 @@ TEST_F(ProgramTest, CutsNamesToSixtyFourCharacters) {
 }
 
 TEST_F(ProgramTest, ShowsTheExampleWads) {
-  ExpectRun(RunProcess({kKx2w, EXAMPLES_DIR "/MAPDEMO"}), kMapDemoListing, "", 0);
-  ExpectRun(RunProcess({kKx1w, EXAMPLES_DIR "/EPIDEMO.WAD"}), kEpiDemoListing, "", 0);
+  // By their names in the examples' folder: a path to it may be longer than
+  // the 64 characters a name keeps.
+  ProcessOptions options;
+  options.workingDirectory = EXAMPLES_DIR;
+  ExpectRun(RunProcess(ProgramCommand({kKx2w, "MAPDEMO"}), options), kMapDemoListing, "", 0);
+  ExpectRun(RunProcess(ProgramCommand({kKx1w, "EPIDEMO.WAD"}), options), kEpiDemoListing, "", 0);
 }
 
 }  // namespace

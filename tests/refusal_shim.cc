@@ -4,6 +4,12 @@
 // CALL (read, lseek or close on a file, counting descriptors from 3 on; write
 // on standard output) with the error number ERRNO; every other call goes
 // through to the C library.
+
+// The shim stands in for lseek and lseek64 each under its own name, so it
+// takes the C library's declarations without the 64-bit offsets the build
+// asks for, which would make lseek another name of lseek64.
+#undef _FILE_OFFSET_BITS
+
 #include <dlfcn.h>
 #include <sys/types.h>
 #include <unistd.h>

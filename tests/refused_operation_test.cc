@@ -39,6 +39,12 @@ std::vector<std::string> WithShim(const std::string& refusal, std::vector<std::s
   return line;
 }
 
+// fiu-run preloads its libraries of this machine, which a program of another
+// architecture, started through the emulator, cannot load.
+const char* const kFiuUnderEmulator =
+    "fiu-run's preloaded libraries are this machine's; a program under the emulator cannot "
+    "load them";
+
 std::vector<std::string> WithFiu(const std::string& failurePoint, int errorNumber,
                                  std::vector<std::string> command) {
   std::vector<std::string> line{
@@ -99,9 +105,10 @@ TEST_P(RefusedOperationTest, EndsThroughTheRunTimeErrorReport) {
   if (c.withFiu && access("/usr/bin/fiu-run", X_OK) != 0) {
     GTEST_SKIP() << "fiu-run is not installed (Debian's fiu-utils)";
   }
+  if (c.withFiu && UnderEmulator()) GTEST_SKIP() << kFiuUnderEmulator;
   TempDir dir;
   ASSERT_TRUE(WriteFileBytes(dir.Path("TEST.WAD"), *c.wad));
-  const std::vector<std::string> command{KX2W_PATH, "TEST.WAD"};
+  const std::vector<std::string> command = ProgramCommand({KX2W_PATH, "TEST.WAD"});
   ProcessOptions options;
   options.workingDirectory = dir.path;
   ProcessResult result = RunProcess(
@@ -143,12 +150,13 @@ TEST(RefusedOperationTest, AllWritesRefusedStillEndWithTheErrorNumber) {
   if (access("/usr/bin/fiu-run", X_OK) != 0) {
     GTEST_SKIP() << "fiu-run is not installed (Debian's fiu-utils)";
   }
+  if (UnderEmulator()) GTEST_SKIP() << kFiuUnderEmulator;
   TempDir dir;
   ASSERT_TRUE(WriteFileBytes(dir.Path("TEST.WAD"), kSmallWad));
   ProcessOptions options;
   options.workingDirectory = dir.path;
-  ProcessResult result =
-      RunProcess(WithFiu("posix/io/rw/write", 28, {KX2W_PATH, "TEST.WAD"}), options);
+  ProcessResult result = RunProcess(
+      WithFiu("posix/io/rw/write", 28, ProgramCommand({KX2W_PATH, "TEST.WAD"})), options);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.error, "");
   EXPECT_EQ(result.exitCode, 28);
@@ -163,18 +171,17 @@ namespace {
 TEST(RefusedOperationTest, SystemRefusalsEndWithTheSystemsErrorNumber) {
   struct {
     const char* what;
-    std::vector<std::string> command;
+    std::vector<std::string> shell;  // What starts kx2w with the name, if not the test itself.
+    const char* name;
     std::string error;
     int exitCode;
   } cases[] = {
       {"the seek on a pipe",
-       {"/bin/sh", "-c", "cat TEST.WAD | exec \"$0\" /dev/stdin", KX2W_PATH},
+       {"/bin/sh", "-c", "cat TEST.WAD | exec \"$@\"", "sh"},
+       "/dev/stdin",
        "Runtime error 29 at 0002:0002.\n",
        29},
-      {"a read of /proc/self/mem",
-       {KX2W_PATH, "/proc/self/mem"},
-       "Runtime error 5 at 0002:0001.\n",
-       5},
+      {"a read of /proc/self/mem", {}, "/proc/self/mem", "Runtime error 5 at 0002:0001.\n", 5},
   };
   TempDir dir;
   ASSERT_TRUE(WriteFileBytes(dir.Path("TEST.WAD"), kSmallWad));
@@ -182,7 +189,9 @@ TEST(RefusedOperationTest, SystemRefusalsEndWithTheSystemsErrorNumber) {
   options.workingDirectory = dir.path;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ProcessResult result = RunProcess(c.command, options);
+    std::vector<std::string> command = c.shell;
+    for (const std::string& word : ProgramCommand({KX2W_PATH, c.name})) command.push_back(word);
+    ProcessResult result = RunProcess(command, options);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.error, c.error);
     EXPECT_EQ(result.exitCode, c.exitCode);

@@ -36,12 +36,14 @@ struct TerminalRun {
 TerminalRun StartOnTerminal(const std::string& program, const std::string& directory,
                             const char* argument = nullptr) {
   TerminalRun run;
+  std::vector<std::string> command{program};
+  if (argument != nullptr) command.push_back(argument);
+  command = ProgramCommand(command);
   run.pid = forkpty(&run.terminal, nullptr, nullptr, nullptr);
   if (run.pid == 0) {
     for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE}) signal(s, SIG_DFL);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
-    _exit(127);
+    ExecCommand(command);
   }
   return run;
 }

@@ -81,7 +81,7 @@ TEST_P(TruncationTest, EveryCutListsTheWholeEntriesThenFailsWithError100) {
     ASSERT_TRUE(WriteFileBytes(dir.Path("CUT.WAD"), std::string_view(layout.bytes).substr(0, cut)));
     ProcessOptions options;
     options.workingDirectory = dir.path;
-    ProcessResult result = RunProcess({GetParam().path, "CUT"}, options);
+    ProcessResult result = RunProcess(ProgramCommand({GetParam().path, "CUT"}), options);
     SCOPED_TRACE("cut at " + std::to_string(cut));
     if (cut == layout.bytes.size()) {
       EXPECT_EQ(result.output,

@@ -33,7 +33,8 @@ struct OutputCase {
 
 // Runs the program with standard output sent to /dev/full by the shell.
 ProcessResult RunIntoFullDisk(const std::vector<std::string>& arguments, const TempDir& dir) {
-  std::vector<std::string> line{"/bin/sh", "-c", "exec \"$@\" >/dev/full", "sh", KX2W_PATH};
+  std::vector<std::string> line{"/bin/sh", "-c", "exec \"$@\" >/dev/full", "sh"};
+  for (const std::string& word : ProgramCommand({KX2W_PATH})) line.push_back(word);
   line.insert(line.end(), arguments.begin(), arguments.end());
   ProcessOptions options;
   options.workingDirectory = dir.path;
@@ -70,6 +71,7 @@ ProcessResult RunWithoutReader(const std::string& wadPath, bool closedDescriptor
   int out[2];
   if (pipe(out) != 0) return {};
   close(out[0]);
+  const std::vector<std::string> command = ProgramCommand({KX2W_PATH, wadPath});
   pid_t child = fork();
   if (child == 0) {
     int error = open(dir.Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -81,8 +83,7 @@ ProcessResult RunWithoutReader(const std::string& wadPath, bool closedDescriptor
     }
     // Whatever a test runner may have done with SIGPIPE, the case decides.
     signal(SIGPIPE, pipeSignalSetAside ? SIG_IGN : SIG_DFL);
-    execl(KX2W_PATH, KX2W_PATH, wadPath.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+    ExecCommand(command);
   }
   close(out[1]);
   int status = 0;
@@ -129,10 +130,10 @@ TEST(UnwritableOutputTest, ReaderThatStopsEarlyEndsTheRunWithoutHanging) {
   const std::string bigWad = BigWadPath();
   ProcessOptions options;
   options.timeoutSeconds = 60;
-  ProcessResult result = RunProcess(
-      {"/bin/bash", "-c", "\"$0\" \"$1\" | head -c 100; echo \"exit ${PIPESTATUS[0]}\" >&2",
-       KX2W_PATH, bigWad},
-      options);
+  std::vector<std::string> line{"/bin/bash", "-c",
+                                "\"$@\" | head -c 100; echo \"exit ${PIPESTATUS[0]}\" >&2", "bash"};
+  for (const std::string& word : ProgramCommand({KX2W_PATH, bigWad})) line.push_back(word);
+  ProcessResult result = RunProcess(line, options);
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.output,
             "The following level(s) were found in this IWAD wad:\r\n"

@@ -44,6 +44,10 @@ int ReadFile(FileHandle file, void* bytes, std::size_t count, std::size_t* bytes
   return 0;
 }
 
+// Every directory offset, up to 4 GiB less one, must be a position the system
+// can seek to: the build asks for 64-bit offsets on 32-bit systems too.
+static_assert(sizeof(off_t) >= 8, "off_t must hold offsets past 2 GiB (_FILE_OFFSET_BITS=64)");
+
 int SeekFile(FileHandle file, std::uint32_t offset) {
   if (lseek(static_cast<int>(file), static_cast<off_t>(offset), SEEK_SET) < 0) return errno;
   return 0;

@@ -1,0 +1,6 @@
+# Builds for Linux on 64-bit ARM, with Debian's
+# g++-aarch64-linux-gnu, and runs the tests under qemu-aarch64-static.
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+set(KESTRIX_CROSS_TARGET aarch64-linux-gnu)
+set(KESTRIX_QEMU qemu-aarch64-static)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
