@@ -52,21 +52,6 @@ pid_t StartKx2w(const std::string& directory, int out, int setAside) {
   return child;
 }
 
-// Waits for the child; past the deadline it is killed and the result is empty.
-std::optional<int> WaitWithDeadline(pid_t child, int seconds) {
-  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (Clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return std::nullopt;
-    }
-    usleep(1000);
-  }
-  return status;
-}
-
 // The full listing of ALL.WAD, and at which of its offsets a text of the
 // report ends (the offsets where a break-off may cut it).
 struct Listing {

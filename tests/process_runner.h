@@ -44,6 +44,10 @@ bool UnderEmulator();
 ProcessResult RunProcess(const std::vector<std::string>& arguments,
                          const ProcessOptions& options = {});
 
+// Waits for a child that the test started by itself and gives its wait
+// status; past the deadline the child is killed and the result is empty.
+std::optional<int> WaitWithDeadline(pid_t child, int seconds);
+
 // Sets the open file of the descriptor non-blocking, for every process that shares it.
 void SetNonBlocking(int descriptor);
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -72,17 +73,8 @@ void Type(TerminalRun& run, const std::string& keys) {
 // Gives the program's exit code, or -1 when it did not exit in time (it is
 // then killed) or did not exit normally.
 int WaitForChild(pid_t pid, int seconds) {
-  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    usleep(10000);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::optional<int> status = WaitWithDeadline(pid, seconds);
+  return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 // Reads the rest of what is shown and gives the exit code, as WaitForChild.
