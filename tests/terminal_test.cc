@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,10 +161,10 @@ TEST_F(TerminalTest, BreakingOffAtThePromptEndsWith255) {
   }
 }
 
-// The number of write calls that this process and the children it has
-// reaped have made, from /proc/self/io; -1 when it cannot be read.
-long WriteCallsSoFar() {
-  std::ifstream io("/proc/self/io");
+// The number of write calls counted in an io file of /proc; -1 when it
+// cannot be read.
+long WriteCalls(const char* ioFile) {
+  std::ifstream io(ioFile);
   std::string line;
   while (std::getline(io, line)) {
     if (line.rfind("syscw: ", 0) == 0) return std::stol(line.substr(7));
@@ -172,8 +172,17 @@ long WriteCallsSoFar() {
   return -1;
 }
 
+// The write calls of the children that this process has reaped: the
+// process's count holds them besides its own thread's, which a sanitizer's
+// runtime adds to while the test runs.
+long ChildWriteCallsSoFar() {
+  return WriteCalls("/proc/self/io") - WriteCalls("/proc/thread-self/io");
+}
+
 TEST_F(TerminalTest, ListingGoesOutOneWritePerLine) {
-  if (WriteCallsSoFar() < 0) GTEST_SKIP() << "no /proc/self/io here to count the writes";
+  if (WriteCalls("/proc/self/io") < 0 || WriteCalls("/proc/thread-self/io") < 0) {
+    GTEST_SKIP() << "no /proc/self/io here to count the writes";
+  }
   ASSERT_TRUE(WriteFileBytes(dir_.Path("LEVELS.WAD"),
                              WadBytes("PWAD", std::vector<std::string>(300, "MAP05"))));
   std::string listing = kPwadHeading;
@@ -182,15 +191,20 @@ TEST_F(TerminalTest, ListingGoesOutOneWritePerLine) {
     for (int name = 0; name < (line < 33 ? 9 : 3); ++name) listing += " MAP05";
     listing += " \r\n";
   }
-  // Between the two counts this process only reads, so the difference is
-  // the program's, added in when it is reaped.
-  const long before = WriteCallsSoFar();
-  TerminalRun run = StartOnTerminal(kKx2w, dir_.path, "LEVELS");
-  EXPECT_EQ(WaitForExit(run), 0);
-  const long writes = WriteCallsSoFar() - before;
-  EXPECT_EQ(run.shown, AsShown(listing));
+  ASSERT_TRUE(WriteFileBytes(dir_.Path("NONE.WAD"), WadBytes("PWAD", {"THINGS"})));
+  // The write calls of one run on the terminal, added in when it is reaped.
+  auto writeCalls = [&](const char* wad, const std::string& shown) {
+    const long before = ChildWriteCallsSoFar();
+    TerminalRun run = StartOnTerminal(kKx2w, dir_.path, wad);
+    EXPECT_EQ(WaitForExit(run), 0);
+    EXPECT_EQ(run.shown, AsShown(shown));
+    return ChildWriteCallsSoFar() - before;
+  };
+  // A run of one line shows what the process writes besides its lines (a
+  // sanitizer's or an emulator's runtime may write too).
+  const long besidesLines = writeCalls("NONE", kNoLevels) - 1;
   // The heading and 34 lines of names, each in one write.
-  EXPECT_EQ(writes, 35);
+  EXPECT_EQ(writeCalls("LEVELS", listing) - besidesLines, 35);
 }
 
 }  // namespace
