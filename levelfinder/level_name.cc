@@ -10,9 +10,6 @@ std::uint32_t NameStart(std::string_view name) {
   return word;
 }
 
-// The character in byte place (0 to 3) of such a number.
-unsigned CharacterAt(std::uint32_t nameStart, int place) { return nameStart >> (8 * place) & 0xFF; }
-
 // The letters MAP, and E and M at their places in ExMy, as such numbers, in
 // upper case.
 constexpr std::uint32_t kMapLetters = 'M' | 'A' << 8 | 'P' << 16;
@@ -24,22 +21,16 @@ constexpr std::uint32_t kEpisodeMissionLetters = 'E' | 'M' << 16;
 constexpr std::uint32_t kMapLettersMask = 0xDFDFDF;
 constexpr std::uint32_t kEpisodeMissionLettersMask = 0xDF00DF;
 
-// True when the character c is a digit from lowest to 9.
-bool IsDigitInRange(unsigned c, char lowest) {
-  return c >= static_cast<unsigned>(lowest) && c <= '9';
-}
+bool IsDigitInRange(char c, char lowest) { return c >= lowest && c <= '9'; }
 
 }  // namespace
 
 bool MayBeLevelName(std::uint32_t nameStart, LevelPattern levelPattern) {
   switch (levelPattern) {
     case LevelPattern::MapNumber:
-      return (nameStart & kMapLettersMask) == kMapLetters &&
-             IsDigitInRange(CharacterAt(nameStart, 3), '0');
+      return (nameStart & kMapLettersMask) == kMapLetters;
     case LevelPattern::EpisodeMission:
-      return (nameStart & kEpisodeMissionLettersMask) == kEpisodeMissionLetters &&
-             IsDigitInRange(CharacterAt(nameStart, 1), '1') &&
-             IsDigitInRange(CharacterAt(nameStart, 3), '1');
+      return (nameStart & kEpisodeMissionLettersMask) == kEpisodeMissionLetters;
   }
   return false;
 }
@@ -49,10 +40,11 @@ bool IsLevelName(std::string_view name, LevelPattern levelPattern) {
     case LevelPattern::MapNumber:
       // MAP00 is the only two-digit number that is not a level.
       return name.size() == 5 && MayBeLevelName(NameStart(name), levelPattern) &&
-             IsDigitInRange(static_cast<unsigned char>(name[4]), '0') &&
+             IsDigitInRange(name[3], '0') && IsDigitInRange(name[4], '0') &&
              !(name[3] == '0' && name[4] == '0');
     case LevelPattern::EpisodeMission:
-      return name.size() == 4 && MayBeLevelName(NameStart(name), levelPattern);
+      return name.size() == 4 && MayBeLevelName(NameStart(name), levelPattern) &&
+             IsDigitInRange(name[1], '1') && IsDigitInRange(name[3], '1');
   }
   return false;
 }

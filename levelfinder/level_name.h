@@ -12,8 +12,9 @@
 bool IsLevelName(std::string_view name, LevelPattern levelPattern);
 
 // True when a name whose first four characters are nameStart (the first in
-// the lowest byte) may be a level of the pattern; false means it cannot be,
-// whatever follows. The walk asks this of every entry before decoding it.
+// the lowest byte) has the pattern's letters at their places (MAP, or E and
+// M), in either case; false means it cannot be a level, whatever follows. The
+// walk asks this of every entry before decoding it.
 bool MayBeLevelName(std::uint32_t nameStart, LevelPattern levelPattern);
 
 #endif  // KESTRIX_LEVELFINDER_LEVEL_NAME_H_

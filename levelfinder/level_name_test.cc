@@ -76,7 +76,7 @@ std::uint32_t NameStart(const std::string& name) {
   return NameStartOf(reinterpret_cast<const unsigned char*>(entry.data()));
 }
 
-TEST(MayBeLevelNameTest, RefusesOnTheFirstFourBytesOnlyWhatCannotBeALevel) {
+TEST(MayBeLevelNameTest, TakesThePatternsLettersInEitherCase) {
   struct {
     std::string start;
     bool mayBeMapNumber;
@@ -84,25 +84,27 @@ TEST(MayBeLevelNameTest, RefusesOnTheFirstFourBytesOnlyWhatCannotBeALevel) {
   } cases[] = {
       {"MAP0", true, false},
       {"map9", true, false},
-      {"MaP5", true, false},
-      {"MAP/", false, false},
-      {"MAP:", false, false},
-      {"MAPA", false, false},
+      {"MaPA", true, false},
+      {{"MAP\0", 4}, true, false},
       {"MBP0", false, false},
+      {"NAP0", false, false},
+      {"MAQ0", false, false},
       {"THIN", false, false},
-      {{"MAP\0", 4}, false, false},
+      {"-AP0", false, false},
       {"\xCD"
        "AP0",
        false, false},
       {"E1M1", false, true},
       {"e9m9", false, true},
-      {"E1M0", false, false},
-      {"E0M1", false, false},
+      {"ExMy", false, true},
       {"E1N1", false, false},
       {"F1M1", false, false},
       {"%1M1", false, false},
       {"\xC5"
        "1M1",
+       false, false},
+      {"E1\xCD"
+       "1",
        false, false},
   };
   for (const auto& c : cases) {
