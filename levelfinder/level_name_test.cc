@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "levelfinder/wad_format.h"
+
 namespace {
 
 struct NameCase {
@@ -65,6 +67,78 @@ TEST(IsLevelNameTest, CountsEveryNameOfBothPatterns) {
   }
   EXPECT_EQ(mapNumbers, 99);
   EXPECT_EQ(episodeMissions, 81);
+}
+
+// The first four name bytes of a directory entry named name, as the walk takes them.
+std::uint32_t NameStart(const std::string& name) {
+  std::string entry = std::string(8, '\x7f') + name;
+  entry.resize(16, '\0');
+  return NameStartOf(reinterpret_cast<const unsigned char*>(entry.data()));
+}
+
+TEST(MayBeLevelNameTest, TakesThePatternsLettersInEitherCase) {
+  struct {
+    std::string start;
+    bool mayBeMapNumber;
+    bool mayBeEpisodeMission;
+  } cases[] = {
+      {"MAP0", true, false},
+      {"map9", true, false},
+      {"MaPA", true, false},
+      {{"MAP\0", 4}, true, false},
+      {"MBP0", false, false},
+      {"NAP0", false, false},
+      {"MAQ0", false, false},
+      {"THIN", false, false},
+      {"-AP0", false, false},
+      {"\xCD"
+       "AP0",
+       false, false},
+      {"E1M1", false, true},
+      {"e9m9", false, true},
+      {"ExMy", false, true},
+      {"E1N1", false, false},
+      {"F1M1", false, false},
+      {"%1M1", false, false},
+      {"\xC5"
+       "1M1",
+       false, false},
+      {"E1\xCD"
+       "1",
+       false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MayBeLevelName(NameStart(c.start), LevelPattern::MapNumber), c.mayBeMapNumber)
+        << c.start;
+    EXPECT_EQ(MayBeLevelName(NameStart(c.start), LevelPattern::EpisodeMission),
+              c.mayBeEpisodeMission)
+        << c.start;
+  }
+}
+
+// The walk passes over an entry that this refuses, so no level may be refused.
+TEST(MayBeLevelNameTest, PassesEveryLevelName) {
+  for (const NameCase& c : kNameCases) {
+    std::string name = c.name;
+    if (c.isMapNumber) {
+      EXPECT_TRUE(MayBeLevelName(NameStart(name), LevelPattern::MapNumber)) << name;
+    }
+    if (c.isEpisodeMission) {
+      EXPECT_TRUE(MayBeLevelName(NameStart(name), LevelPattern::EpisodeMission)) << name;
+    }
+  }
+  for (int a = '0'; a <= '9'; ++a) {
+    for (int b = '0'; b <= '9'; ++b) {
+      std::string map = {'M', 'A', 'P', static_cast<char>(a), static_cast<char>(b)};
+      if (IsLevelName(map, LevelPattern::MapNumber)) {
+        EXPECT_TRUE(MayBeLevelName(NameStart(map), LevelPattern::MapNumber)) << map;
+      }
+      std::string episode = {'e', static_cast<char>(a), 'm', static_cast<char>(b)};
+      if (IsLevelName(episode, LevelPattern::EpisodeMission)) {
+        EXPECT_TRUE(MayBeLevelName(NameStart(episode), LevelPattern::EpisodeMission)) << episode;
+      }
+    }
+  }
 }
 
 }  // namespace

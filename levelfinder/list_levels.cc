@@ -66,12 +66,16 @@ WadFile& ListLevels(const WadName& wadName, const Variant& variant) {
   StartReport(levelReport, wadHeader.identification);
   // The entries are handed on one at a time, in order, from each run of them
   // that the read-ahead holds; walking a run by a local index keeps the
-  // buffer's position out of memory in the loop over every entry.
+  // buffer's position out of memory in the loop over every entry. An entry
+  // whose first four name bytes rule out a level is passed over undecoded:
+  // its name could not be a level whatever the bytes after them.
   for (std::int64_t left = wadHeader.lumpCount; left > 0;) {
     std::size_t entries = 0;
     const unsigned char* bytes = ReadDirectoryEntries(wadFile, left, &entries);
     for (std::size_t entry = 0; entry < entries; ++entry) {
-      directoryEntry = DecodeDirectoryEntry(bytes + entry * kDirectoryEntrySize);
+      const unsigned char* entryBytes = bytes + entry * kDirectoryEntrySize;
+      if (!MayBeLevelName(NameStartOf(entryBytes), variant.levelPattern)) continue;
+      directoryEntry = DecodeDirectoryEntry(entryBytes);
       levelName = LevelNameOf(directoryEntry);
       if (IsLevelName(TextOf(levelName), variant.levelPattern)) {
         ReportLevel(levelReport, TextOf(levelName));

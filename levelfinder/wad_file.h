@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 
-inline constexpr std::size_t kReadAheadSize = 32 * 1024;
+inline constexpr std::size_t kReadAheadSize = 256 * 1024;
 
 // The open file and the bytes read ahead of its logical position.
 struct WadFile {

@@ -5,6 +5,9 @@
 
 namespace {
 
+// Where an entry's name stands in its 16 bytes.
+constexpr std::size_t kNameOffset = 8;
+
 std::uint32_t DecodeUint32(const unsigned char* bytes) {
   return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
@@ -24,8 +27,12 @@ DirectoryEntry DecodeDirectoryEntry(const unsigned char* bytes) {
   DirectoryEntry entry;
   entry.filePos = DecodeUint32(bytes);
   entry.size = DecodeUint32(bytes + 4);
-  std::memcpy(entry.name, bytes + 8, sizeof entry.name);
+  std::memcpy(entry.name, bytes + kNameOffset, sizeof entry.name);
   return entry;
+}
+
+std::uint32_t NameStartOf(const unsigned char* entryBytes) {
+  return DecodeUint32(entryBytes + kNameOffset);
 }
 
 LevelName LevelNameOf(const DirectoryEntry& entry) {

@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "levelfinder/wad_file.h"
+#include "levelfinder/wad_format.h"
 #include "tests/process_runner.h"
 #include "tests/report_model.h"
 #include "tools/wad_builder.h"
 
 namespace {
+
+// The entries that fill the read-ahead exactly.
+constexpr int kEntriesPerReadAhead = kReadAheadSize / kDirectoryEntrySize;
 
 constexpr int kFilesPerBlock = 100;
 constexpr int kBlocks = 8;
@@ -73,7 +78,8 @@ std::string GeneratedWad(Draw& draw) {
   // Now and then a directory larger than the read-ahead, at an odd offset,
   // so that entries straddle the refills.
   const bool large = draw.OneIn(25);
-  const int entries = static_cast<int>(large ? 4000 + draw.Below(2000) : draw.Below(40));
+  const int entries =
+      static_cast<int>(large ? kEntriesPerReadAhead + draw.Below(2000) : draw.Below(40));
   const std::uint32_t dataSize = large           ? draw.Below(70000) | 1
                                  : draw.OneIn(4) ? 0
                                                  : draw.Below(200);

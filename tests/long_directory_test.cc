@@ -8,12 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "levelfinder/wad_file.h"
+#include "levelfinder/wad_format.h"
 #include "tests/process_runner.h"
 #include "tools/wad_builder.h"
 
 namespace {
 
 const std::string kKx2w = KX2W_PATH;
+
+// The entries that fill the read-ahead exactly.
+constexpr int kEntriesPerReadAhead = kReadAheadSize / kDirectoryEntrySize;
 
 // count names, MAP01 to MAP99 over and over, each followed by a map lump
 // when withLumps.
@@ -46,11 +51,15 @@ std::string Report(const std::vector<std::string>& names, bool ended) {
 }
 
 TEST(LongDirectoryTest, ListsEveryLevelAcrossRefillsOfTheReadAhead) {
-  // 2048 entries fill the read-ahead exactly.
+  constexpr int kFull = kEntriesPerReadAhead;
   struct {
     int entries;
     bool withLumps;
-  } cases[] = {{2047, false}, {2048, false}, {2049, false}, {6145, true}, {20000, true}};
+  } cases[] = {{kFull - 1, false},
+               {kFull, false},
+               {kFull + 1, false},
+               {3 * kFull + 1, true},
+               {5 * kFull / 2, true}};
   for (const auto& c : cases) {
     TempDir dir;
     std::vector<std::string> names = Directory(c.entries, c.withLumps);
@@ -63,7 +72,7 @@ TEST(LongDirectoryTest, ListsEveryLevelAcrossRefillsOfTheReadAhead) {
 }
 
 TEST(LongDirectoryTest, ReportsADirectoryCutShortAfterItsLastWholeEntry) {
-  for (int entries : {2048, 5000}) {
+  for (int entries : {kEntriesPerReadAhead, 2 * kEntriesPerReadAhead + 904}) {
     TempDir dir;
     std::vector<std::string> names = Directory(entries, true);
     std::string bytes = WadHeaderBytes("PWAD", entries + 5, 12);
