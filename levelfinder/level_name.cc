@@ -21,7 +21,10 @@ constexpr std::uint32_t kEpisodeMissionLetters = 'E' | 'M' << 16;
 constexpr std::uint32_t kMapLettersMask = 0xDFDFDF;
 constexpr std::uint32_t kEpisodeMissionLettersMask = 0xDF00DF;
 
-bool IsDigitInRange(char c, char lowest) { return c >= lowest && c <= '9'; }
+// One comparison: characters below lowest wrap round to large numbers.
+bool IsDigitInRange(char c, char lowest) {
+  return static_cast<unsigned char>(c - lowest) <= static_cast<unsigned char>('9' - lowest);
+}
 
 }  // namespace
 
@@ -38,10 +41,11 @@ bool MayBeLevelName(std::uint32_t nameStart, LevelPattern levelPattern) {
 bool IsLevelName(std::string_view name, LevelPattern levelPattern) {
   switch (levelPattern) {
     case LevelPattern::MapNumber:
-      // MAP00 is the only two-digit number that is not a level.
+      // MAP00 is the only two-digit number that is not a level, and two
+      // digits give '0' when or-ed together only when both are '0'.
       return name.size() == 5 && MayBeLevelName(NameStart(name), levelPattern) &&
              IsDigitInRange(name[3], '0') && IsDigitInRange(name[4], '0') &&
-             !(name[3] == '0' && name[4] == '0');
+             (name[3] | name[4]) != '0';
     case LevelPattern::EpisodeMission:
       return name.size() == 4 && MayBeLevelName(NameStart(name), levelPattern) &&
              IsDigitInRange(name[1], '1') && IsDigitInRange(name[3], '1');

@@ -28,7 +28,9 @@ struct DirectoryEntry {
 // An entry's name as text: the bytes of name up to its first NUL, unchanged.
 struct LevelName {
   char text[kLumpNameSize];
-  std::size_t length;
+  // 0 to 8. One byte, so that the record is stored as its eight bytes of text
+  // and one more, which the walk's reads of it take back at once.
+  std::uint8_t length;
 };
 
 // Decodes the header from its bytes in the file.

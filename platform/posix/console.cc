@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr std::size_t kOutputBufferSize = 32 * 1024;
+// Large enough that a listing into a file costs the system about what copying
+// the text costs (32 KiB took a third more system time at ten million levels).
+constexpr std::size_t kOutputBufferSize = 128 * 1024;
 
 // The signals that break off the run: Ctrl+C, Ctrl+\, a hang-up, and the
 // request to end that kill, timeout and service managers send.
