@@ -31,8 +31,8 @@ DirectoryEntry DecodeDirectoryEntry(const unsigned char* bytes) {
   return entry;
 }
 
-std::uint32_t NameStartOf(const unsigned char* entryBytes) {
-  return DecodeUint32(entryBytes + kNameOffset);
+std::uint32_t NameStartOf(const DirectoryEntry& entry) {
+  return DecodeUint32(reinterpret_cast<const unsigned char*>(entry.name));
 }
 
 LevelName LevelNameOf(const DirectoryEntry& entry) {
