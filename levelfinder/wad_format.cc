@@ -36,10 +36,11 @@ std::uint32_t NameStartOf(const DirectoryEntry& entry) {
 }
 
 LevelName LevelNameOf(const DirectoryEntry& entry) {
-  // The walk forms a name for every entry, so the first NUL is found in the
-  // eight bytes as one word rather than byte by byte: of the word's bytes
-  // taken as one number, the lowest byte whose high bit is set in
-  // (word - 0x01...01) & ~word & 0x80...80 is the first NUL byte.
+  // The walk forms a name for every entry that may be a level (at worst for
+  // every entry), so the first NUL is found in the eight bytes as one word
+  // rather than byte by byte: of the word's bytes taken as one number, the
+  // lowest byte whose high bit is set in (word - 0x01...01) & ~word &
+  // 0x80...80 is the first NUL byte.
   LevelName name;
   std::memcpy(name.text, entry.name, kLumpNameSize);
   std::uint64_t word;

@@ -28,8 +28,8 @@ struct DirectoryEntry {
 // An entry's name as text: the bytes of name up to its first NUL, unchanged.
 struct LevelName {
   char text[kLumpNameSize];
-  // 0 to 8. One byte, so that the record is stored as its eight bytes of text
-  // and one more, which the walk's reads of it take back at once.
+  // 0 to 8. One byte, so that the record is its eight bytes of text and one
+  // more, which the walk keeps in registers.
   std::uint8_t length;
 };
 
