@@ -73,7 +73,7 @@ TEST(IsLevelNameTest, CountsEveryNameOfBothPatterns) {
 std::uint32_t NameStart(const std::string& name) {
   std::string entry = std::string(8, '\x7f') + name;
   entry.resize(16, '\0');
-  return NameStartOf(reinterpret_cast<const unsigned char*>(entry.data()));
+  return NameStartOf(DecodeDirectoryEntry(reinterpret_cast<const unsigned char*>(entry.data())));
 }
 
 TEST(MayBeLevelNameTest, TakesThePatternsLettersInEitherCase) {

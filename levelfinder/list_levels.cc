@@ -66,21 +66,31 @@ WadFile& ListLevels(const WadName& wadName, const Variant& variant) {
   StartReport(levelReport, wadHeader.identification);
   // The entries are handed on one at a time, in order, from each run of them
   // that the read-ahead holds; walking a run by a local index keeps the
-  // buffer's position out of memory in the loop over every entry. An entry
-  // whose first four name bytes rule out a level is passed over undecoded:
-  // its name could not be a level whatever the bytes after them.
+  // buffer's position out of memory in the loop over every entry. Each entry
+  // is decoded into a record local to the loop, of which only the name is
+  // ever read, and an entry whose first four name bytes rule out a level is
+  // passed over at once: its name could not be a level whatever follows.
+  //
+  // Over a run the walk works on copies local to it, so that the report's
+  // counts, the entry and its name stay in registers rather than being
+  // stored and loaded again for every entry; after the run the run's one
+  // report takes its copy back, and the run's one entry and name record the
+  // run's last entry. The names the report holds back are written before the
+  // next read, which may end the run.
   for (std::int64_t left = wadHeader.lumpCount; left > 0;) {
     std::size_t entries = 0;
     const unsigned char* bytes = ReadDirectoryEntries(wadFile, left, &entries);
-    for (std::size_t entry = 0; entry < entries; ++entry) {
-      const unsigned char* entryBytes = bytes + entry * kDirectoryEntrySize;
-      if (!MayBeLevelName(NameStartOf(entryBytes), variant.levelPattern)) continue;
-      directoryEntry = DecodeDirectoryEntry(entryBytes);
-      levelName = LevelNameOf(directoryEntry);
-      if (IsLevelName(TextOf(levelName), variant.levelPattern)) {
-        ReportLevel(levelReport, TextOf(levelName));
-      }
+    LevelReport report = levelReport;
+    for (std::size_t index = 0; index < entries; ++index) {
+      DirectoryEntry entry = DecodeDirectoryEntry(bytes + index * kDirectoryEntrySize);
+      if (!MayBeLevelName(NameStartOf(entry), variant.levelPattern)) continue;
+      LevelName name = LevelNameOf(entry);
+      if (IsLevelName(TextOf(name), variant.levelPattern)) ReportLevel(report, name);
     }
+    WriteHeldNames(report);
+    levelReport = report;
+    directoryEntry = DecodeDirectoryEntry(bytes + (entries - 1) * kDirectoryEntrySize);
+    levelName = LevelNameOf(directoryEntry);
     left -= static_cast<std::int64_t>(entries);
   }
   FinishReport(levelReport);

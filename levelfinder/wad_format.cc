@@ -31,15 +31,16 @@ DirectoryEntry DecodeDirectoryEntry(const unsigned char* bytes) {
   return entry;
 }
 
-std::uint32_t NameStartOf(const unsigned char* entryBytes) {
-  return DecodeUint32(entryBytes + kNameOffset);
+std::uint32_t NameStartOf(const DirectoryEntry& entry) {
+  return DecodeUint32(reinterpret_cast<const unsigned char*>(entry.name));
 }
 
 LevelName LevelNameOf(const DirectoryEntry& entry) {
-  // The walk forms a name for every entry, so the first NUL is found in the
-  // eight bytes as one word rather than byte by byte: of the word's bytes
-  // taken as one number, the lowest byte whose high bit is set in
-  // (word - 0x01...01) & ~word & 0x80...80 is the first NUL byte.
+  // The walk forms a name for every entry that may be a level (at worst for
+  // every entry), so the first NUL is found in the eight bytes as one word
+  // rather than byte by byte: of the word's bytes taken as one number, the
+  // lowest byte whose high bit is set in (word - 0x01...01) & ~word &
+  // 0x80...80 is the first NUL byte.
   LevelName name;
   std::memcpy(name.text, entry.name, kLumpNameSize);
   std::uint64_t word;

@@ -28,8 +28,8 @@ struct DirectoryEntry {
 // An entry's name as text: the bytes of name up to its first NUL, unchanged.
 struct LevelName {
   char text[kLumpNameSize];
-  // 0 to 8. One byte, so that the record is stored as its eight bytes of text
-  // and one more, which the walk's reads of it take back at once.
+  // 0 to 8. One byte, so that the record is its eight bytes of text and one
+  // more, which the walk keeps in registers.
   std::uint8_t length;
 };
 
@@ -39,10 +39,9 @@ WadHeader DecodeWadHeader(const unsigned char* bytes);
 // Decodes a directory entry from its bytes in the file.
 DirectoryEntry DecodeDirectoryEntry(const unsigned char* bytes);
 
-// The first four bytes of the name of the directory entry whose bytes in the
-// file start at entryBytes, as one number with the first byte in the lowest
-// place: enough for the walk to pass over most entries without decoding them.
-std::uint32_t NameStartOf(const unsigned char* entryBytes);
+// The first four bytes of the entry's name as one number, the first byte in
+// the lowest place: enough for the walk to pass over most entries.
+std::uint32_t NameStartOf(const DirectoryEntry& entry);
 
 // The entry's name, cut at its first NUL byte.
 LevelName LevelNameOf(const DirectoryEntry& entry);
