@@ -12,8 +12,6 @@ namespace {
 
 WadFile wadFile;
 WadHeader wadHeader;
-DirectoryEntry directoryEntry;
-LevelName levelName;
 LevelReport levelReport;
 
 constexpr std::string_view kWadExtension = ".WAD";
@@ -71,12 +69,11 @@ WadFile& ListLevels(const WadName& wadName, const Variant& variant) {
   // ever read, and an entry whose first four name bytes rule out a level is
   // passed over at once: its name could not be a level whatever follows.
   //
-  // Over a run the walk works on copies local to it, so that the report's
-  // counts, the entry and its name stay in registers rather than being
-  // stored and loaded again for every entry; after the run the run's one
-  // report takes its copy back, and the run's one entry and name record the
-  // run's last entry. The names the report holds back are written before the
-  // next read, which may end the run.
+  // Over a run the walk works on a copy of the report, and on one entry and
+  // its name at a time, all local to it, so that they stay in registers
+  // rather than being stored and loaded again for every entry; after the run
+  // the run's one report takes its copy back. The names the report holds
+  // back are written before the next read, which may end the run.
   for (std::int64_t left = wadHeader.lumpCount; left > 0;) {
     std::size_t entries = 0;
     const unsigned char* bytes = ReadDirectoryEntries(wadFile, left, &entries);
@@ -89,8 +86,6 @@ WadFile& ListLevels(const WadName& wadName, const Variant& variant) {
     }
     WriteHeldNames(report);
     levelReport = report;
-    directoryEntry = DecodeDirectoryEntry(bytes + (entries - 1) * kDirectoryEntrySize);
-    levelName = LevelNameOf(directoryEntry);
     left -= static_cast<std::int64_t>(entries);
   }
   FinishReport(levelReport);
