@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "tests/process_runner.h"
+#include "tests/system_call_shim.h"
 #include "tools/wad_builder.h"
 
 namespace {
@@ -32,16 +34,19 @@ using Clock = std::chrono::steady_clock;
 // of milliseconds, and many times what a pipe holds.
 constexpr std::int32_t kEntries = 3'000'000;
 
-// Starts kx2w on ALL.WAD in directory with standard output on out, standard
-// input on /dev/null and standard error thrown away; the break-off signals
+// The command that lists ALL.WAD.
+const std::vector<std::string> kListAll = ProgramCommand({KX2W_PATH, "ALL.WAD"});
+
+// Starts command in directory with standard output on out, standard input on
+// in (-1: /dev/null) and standard error thrown away; the break-off signals
 // and SIGPIPE at their defaults, except setAside (when not 0), set to be
 // ignored as nohup or a shell's trap '' would.
-pid_t StartKx2w(const std::string& directory, int out, int setAside) {
-  const std::vector<std::string> command = ProgramCommand({KX2W_PATH, "ALL.WAD"});
+pid_t Start(const std::vector<std::string>& command, const std::string& directory, int out,
+            int setAside = 0, int in = -1) {
   pid_t child = fork();
   if (child == 0) {
     int null = open("/dev/null", O_RDWR);
-    dup2(null, STDIN_FILENO);
+    dup2(in >= 0 ? in : null, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
     if (chdir(directory.c_str()) != 0) _exit(126);
@@ -165,7 +170,7 @@ TEST_F(BreakOffTest, IntoAFileTheOutputIsAPrefixOfTheListing) {
       const std::string path = dir_->Path("out.txt");
       int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
       ASSERT_GE(out, 0);
-      pid_t child = StartKx2w(dir_->path, out, 0);
+      pid_t child = Start(kListAll, dir_->path, out);
       struct stat written;
       const auto deadline = Clock::now() + std::chrono::seconds(30);
       while (fstat(out, &written) == 0 && static_cast<std::size_t>(written.st_size) < moment &&
@@ -191,7 +196,7 @@ TEST_F(BreakOffTest, ThroughASlowReaderTheOutputIsAPrefixOfTheListing) {
                    " bytes");
       int out[2];
       ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-      pid_t child = StartKx2w(dir_->path, out[1], 0);
+      pid_t child = Start(kListAll, dir_->path, out[1]);
       close(out[1]);
       std::string output;
       bool read = ReadPipe(out[0], output, moment, true);
@@ -213,7 +218,7 @@ TEST_F(BreakOffTest, SignalSetAsideAtStartStaysSetAside) {
     SCOPED_TRACE(strsignal(signalNumber));
     int out[2];
     ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-    pid_t child = StartKx2w(dir_->path, out[1], signalNumber);
+    pid_t child = Start(kListAll, dir_->path, out[1], signalNumber);
     close(out[1]);
     // The program cannot end before the pipe is read: the signal comes mid-run.
     std::string output;
@@ -235,7 +240,7 @@ TEST_F(BreakOffTest, SignalSetAsideAtStartStaysSetAside) {
 TEST_F(BreakOffTest, ReaderThatReadsNothingHoldsTheRunOnlyUntilAFurtherSignal) {
   int out[2];
   ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-  pid_t child = StartKx2w(dir_->path, out[1], 0);
+  pid_t child = Start(kListAll, dir_->path, out[1]);
   close(out[1]);
   // Once the program has written, its signal handling is in place.
   pollfd written{out[0], POLLIN, 0};
@@ -256,6 +261,50 @@ TEST_F(BreakOffTest, ReaderThatReadsNothingHoldsTheRunOnlyUntilAFurtherSignal) {
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 255) << "status " << *status;
   EXPECT_TRUE(listing_->text.compare(0, output.size(), output) == 0)
       << "not a prefix of the listing; " << output.size() << " bytes";
+}
+
+// A signal that arrives after the program last looked for one and before it
+// begins to wait (the shim raises it right there) still cuts the wait short:
+// at the prompt, with nothing typed, the run ends with 255 at once.
+TEST_F(BreakOffTest, SignalJustBeforeThePromptWaitsEndsTheRun) {
+  int in[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+  int out = open(dir_->Path("prompt.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(out, 0);
+  pid_t child = Start(WithShim("KESTRIX_SIGNAL_BEFORE_WAIT=" + std::to_string(SIGINT) + ":0",
+                               ProgramCommand({KX2W_PATH})),
+                      dir_->path, out, 0, in[0]);
+  close(in[0]);
+  close(out);
+  std::optional<int> status = WaitWithDeadline(child, 20);
+  close(in[1]);
+  ASSERT_TRUE(status) << "the run waited at the prompt";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 255) << "status " << *status;
+}
+
+// The same signal before a write to a reader that reads nothing: the run
+// goes on to write out what it holds, and the next signal ends it.
+TEST_F(BreakOffTest, SignalJustBeforeAWriteWaitsLeavesOneFurtherSignalToEndTheRun) {
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  pid_t child =
+      Start(WithShim("KESTRIX_SIGNAL_BEFORE_WAIT=" + std::to_string(SIGINT) + ":1", kListAll),
+            dir_->path, out[1]);
+  close(out[1]);
+  // Once the pipe is full, the program waits inside its write.
+  const int capacity = fcntl(out[0], F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  int held = 0;
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while ((ioctl(out[0], FIONREAD, &held) != 0 || held < capacity) && StillRunning(child) &&
+         Clock::now() < deadline) {
+    usleep(1000);
+  }
+  kill(child, SIGINT);
+  std::optional<int> status = WaitWithDeadline(child, 20);
+  close(out[0]);
+  ASSERT_TRUE(status) << "the run did not end at the further signal";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 255) << "status " << *status;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "tests/process_runner.h"
 #include "tests/report_model.h"
+#include "tests/system_call_shim.h"
 #include "tools/wad_builder.h"
 
 namespace {
@@ -28,16 +29,6 @@ const std::string kFarWad = [] {
 // So many levels (3.2 MB of directory, 1.3 MB of listing) that the directory
 // takes several reads and the listing several writes.
 const std::string kLargeWad = LevelsWad(200000);
-
-// The environment of a run that refuses the call set: the shim preloaded,
-// and an AddressSanitizer runtime, if any, not upset about coming second.
-std::vector<std::string> WithShim(const std::string& refusal, std::vector<std::string> command) {
-  std::vector<std::string> line{"/usr/bin/env", "ASAN_OPTIONS=verify_asan_link_order=0",
-                                std::string("LD_PRELOAD=") + REFUSAL_SHIM_PATH,
-                                "KESTRIX_REFUSE=" + refusal};
-  line.insert(line.end(), command.begin(), command.end());
-  return line;
-}
 
 // fiu-run preloads its libraries of this machine, which a program of another
 // architecture, started through the emulator, cannot load.
@@ -111,9 +102,9 @@ TEST_P(RefusedOperationTest, EndsThroughTheRunTimeErrorReport) {
   const std::vector<std::string> command = ProgramCommand({KX2W_PATH, "TEST.WAD"});
   ProcessOptions options;
   options.workingDirectory = dir.path;
-  ProcessResult result = RunProcess(
-      c.withFiu ? WithFiu(c.refusal, c.errorNumber, command) : WithShim(c.refusal, command),
-      options);
+  ProcessResult result = RunProcess(c.withFiu ? WithFiu(c.refusal, c.errorNumber, command)
+                                              : WithShim("KESTRIX_REFUSE=" + c.refusal, command),
+                                    options);
   const std::string listing = ModelListing("TEST.WAD", *c.wad, true).output;
   EXPECT_EQ(result.error,
             "Runtime error " + std::to_string(c.errorNumber) + " at " + c.place + ".\n");

@@ -1,7 +1,9 @@
 // The console of a terminal program: standard output for text, standard input
 // for the typed line, and the signals by which a user breaks off the run.
-#include <poll.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/select.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +34,8 @@ char outputBuffer[kOutputBufferSize];
 std::size_t outputStart;
 std::size_t outputEnd;
 bool outputIsTerminal;
+// False for a regular file, whose writes never wait on a reader.
+bool outputMayWait;
 
 // Notes a break-off signal. Installed without SA_RESTART, so that a write or
 // read that waits (a full pipe, the prompt) returns and the note is seen.
@@ -41,9 +45,12 @@ void NoteBreakOff(int signalNumber) {
 
 // Writes what the buffer holds, waiting while standard output is not ready.
 // Gives 0 once all is out, EINTR as soon as a break-off signal is noted, or
-// the error number of a write (or wait) that the system refused.
+// the error number of a write that the system refused.
 int WriteHeldOutput() {
+  // Left non-blocking by whoever shares the descriptor, a file waits too.
+  bool wait = outputMayWait;
   while (outputStart < outputEnd) {
+    if (wait) WaitUntilReady(STDOUT_FILENO, true);
     if (breakOffSignal != 0) return EINTR;
     ssize_t written = write(STDOUT_FILENO, outputBuffer + outputStart, outputEnd - outputStart);
     if (written >= 0) {
@@ -52,9 +59,7 @@ int WriteHeldOutput() {
     }
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
-    // Left non-blocking by whoever shares the descriptor: wait as a blocking write would.
-    pollfd ready{STDOUT_FILENO, POLLOUT, 0};
-    if (poll(&ready, 1, -1) < 0 && errno != EINTR) return errno;
+    wait = true;
   }
   return 0;
 }
@@ -83,6 +88,8 @@ void FlushOrEndRun() {
 
 void StartTerminal() {
   outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+  struct stat output;
+  outputMayWait = fstat(STDOUT_FILENO, &output) != 0 || !S_ISREG(output.st_mode);
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = NoteBreakOff;
@@ -101,6 +108,25 @@ void StartTerminal() {
 
 void EndRunIfBrokenOff() {
   if (breakOffSignal != 0) EndBrokenOffRun();
+}
+
+void WaitUntilReady(int descriptor, bool forWriting) {
+  sigset_t breakOff;
+  sigset_t before;
+  sigemptyset(&breakOff);
+  for (int signalNumber : kBreakOffSignals) sigaddset(&breakOff, signalNumber);
+  // Cannot fail with these arguments.
+  sigprocmask(SIG_BLOCK, &breakOff, &before);
+  if (breakOffSignal == 0) {
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(descriptor, &ready);
+    // The signals come through only while pselect waits. Whatever it gives,
+    // the read or write that follows reports a descriptor that is refused.
+    (void)pselect(descriptor + 1, forWriting ? nullptr : &ready, forWriting ? &ready : nullptr,
+                  nullptr, nullptr, &before);
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 int FlushOutput() {
@@ -152,14 +178,19 @@ std::size_t ReadLine(char* text, std::size_t maxLength) {
   // One byte at a time, so that nothing after the line end is taken from the
   // input. The end of the input ends the line as a line end does.
   for (;;) {
+    // A read that may wait waits first where a break-off cuts the wait short.
+    // Input that whoever shares it left non-blocking is read first: such a
+    // read cannot wait, and a FIFO that never had a writer reads as ended
+    // there, where the wait would hold it forever.
+    const int flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (flags < 0 || (flags & O_NONBLOCK) == 0) WaitUntilReady(STDIN_FILENO, false);
+    EndRunIfBrokenOff();
     unsigned char c;
     ssize_t got = read(STDIN_FILENO, &c, 1);
-    EndRunIfBrokenOff();
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // Left non-blocking by whoever shares the descriptor: wait as a blocking read would.
-      pollfd ready{STDIN_FILENO, POLLIN, 0};
-      if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+      WaitUntilReady(STDIN_FILENO, false);
+      continue;
     }
     if (got < 0) ReportRunTimeError(errno, kConsoleReadPlace);
     if (got == 0 || c == '\n') break;

@@ -10,14 +10,12 @@
 
 bool OpenFile(const char* name, FileHandle* file) {
   // Without blocking, so that a FIFO with no writer does not hold up the
-  // open; the reads after it block again as usual. A file whose flags cannot
-  // be read back or set counts as one that cannot be opened.
+  // open; its reads then end at once, as the end of the file. The file stays
+  // non-blocking: a read that would wait waits in WaitUntilReady instead.
   int descriptor = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (descriptor < 0) return false;
   struct stat status;
-  int flags = fcntl(descriptor, F_GETFL);
-  if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode) || flags < 0 ||
-      fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
     close(descriptor);
     return false;
   }
@@ -29,11 +27,16 @@ int ReadFile(FileHandle file, void* bytes, std::size_t count, std::size_t* bytes
   auto* into = static_cast<unsigned char*>(bytes);
   std::size_t total = 0;
   while (total < count) {
-    ssize_t got = read(static_cast<int>(file), into + total, count - total);
-    // A read that waits (a FIFO, a terminal) is cut short by a break-off.
     EndRunIfBrokenOff();
+    ssize_t got = read(static_cast<int>(file), into + total, count - total);
     if (got < 0) {
       if (errno == EINTR) continue;
+      // A FIFO or a terminal with nothing to give yet; a break-off cuts the
+      // wait short.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        WaitUntilReady(static_cast<int>(file), false);
+        continue;
+      }
       *bytesRead = total;
       return errno;
     }

@@ -8,8 +8,14 @@ void StartTerminal();
 
 // Ends the run as broken off when a break-off signal has arrived: the texts
 // held back go out, then the exit code is 255 (SIGTERM ends the process by
-// itself). Called after each system call that may wait.
+// itself). Called after each wait.
 void EndRunIfBrokenOff();
+
+// Waits until the descriptor can be read (or written, when forWriting)
+// without waiting, or until a break-off signal is noted. The signals are held
+// back from the last look at the note until the wait begins, so that one that
+// arrives in between still cuts the wait short.
+void WaitUntilReady(int descriptor, bool forWriting);
 
 // Writes out what standard output holds back. Gives 0 or the error number of
 // a write the system refused; the text not written is then dropped. A

@@ -1,9 +1,14 @@
-// A library preloaded into a program (LD_PRELOAD) that makes the system
-// refuse one call, where fiu-run has no failure point for it or cannot pick
-// one call out of many. KESTRIX_REFUSE="CALL:N:ERRNO" refuses the N-th call of
-// CALL (read, lseek or close on a file, counting descriptors from 3 on; write
-// on standard output) with the error number ERRNO; every other call goes
-// through to the C library.
+// A library preloaded into a program (LD_PRELOAD) that steps into its system
+// calls where the system itself cannot be made to, every other call going
+// through to the C library:
+// - KESTRIX_REFUSE="CALL:N:ERRNO" makes the system refuse one call, where
+//   fiu-run has no failure point for it or cannot pick one call out of many:
+//   the N-th call of CALL (read, lseek or close on a file, counting
+//   descriptors from 3 on; write on standard output), with the error number
+//   ERRNO.
+// - KESTRIX_SIGNAL_BEFORE_WAIT="SIGNAL:FD" raises the signal once, right
+//   before the first read, write or pselect on descriptor FD: a signal that
+//   arrives after the program last looked for one and before it waits.
 
 // The shim stands in for lseek and lseek64 each under its own name, so it
 // takes the C library's declarations without the 64-bit offsets the build
@@ -11,6 +16,8 @@
 #undef _FILE_OFFSET_BITS
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/select.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -52,6 +59,29 @@ bool Refuses(const char* call, bool counted) {
   return true;
 }
 
+struct SignalBeforeWait {
+  int signalNumber;  // 0: raise nothing.
+  int descriptor;
+  bool raised;
+};
+
+// Raises the signal set, if descriptor is its descriptor and it has not been
+// raised yet.
+void SignalBefore(int descriptor) {
+  static SignalBeforeWait planned = [] {
+    SignalBeforeWait s{};
+    const char* setting = std::getenv("KESTRIX_SIGNAL_BEFORE_WAIT");
+    if (setting == nullptr) return s;
+    char* rest = nullptr;
+    s.signalNumber = static_cast<int>(std::strtol(setting, &rest, 10));
+    if (*rest == ':') s.descriptor = static_cast<int>(std::strtol(rest + 1, nullptr, 10));
+    return s;
+  }();
+  if (planned.signalNumber == 0 || planned.raised || descriptor != planned.descriptor) return;
+  planned.raised = true;
+  raise(planned.signalNumber);
+}
+
 template <typename Function>
 Function Next(const char* name) {
   return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
@@ -63,14 +93,29 @@ extern "C" {
 
 ssize_t read(int descriptor, void* bytes, size_t count) {
   static auto next = Next<ssize_t (*)(int, void*, size_t)>("read");
+  SignalBefore(descriptor);
   if (Refuses("read", descriptor > 2)) return -1;
   return next(descriptor, bytes, count);
 }
 
 ssize_t write(int descriptor, const void* bytes, size_t count) {
   static auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
+  SignalBefore(descriptor);
   if (Refuses("write", descriptor == 1)) return -1;
   return next(descriptor, bytes, count);
+}
+
+int pselect(int count, fd_set* reads, fd_set* writes, fd_set* errors, const timespec* timeout,
+            const sigset_t* mask) {
+  static auto next =
+      Next<int (*)(int, fd_set*, fd_set*, fd_set*, const timespec*, const sigset_t*)>("pselect");
+  for (int descriptor = 0; descriptor < count; ++descriptor) {
+    if ((reads != nullptr && FD_ISSET(descriptor, reads)) ||
+        (writes != nullptr && FD_ISSET(descriptor, writes))) {
+      SignalBefore(descriptor);
+    }
+  }
+  return next(count, reads, writes, errors, timeout, mask);
 }
 
 off_t lseek(int descriptor, off_t offset, int whence) {
