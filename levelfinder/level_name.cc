@@ -2,53 +2,49 @@
 
 namespace {
 
-// The first four characters of name (at least four long) as one number, the
-// first character in the lowest byte.
-std::uint32_t NameStart(std::string_view name) {
-  std::uint32_t word = 0;
-  for (int i = 3; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(name[i]);
-  return word;
-}
+// The shape of a level name in its eight bytes taken as one number (the first
+// byte in the lowest place): the pattern's letters, in upper case, and the
+// NUL that ends the name. A mask keeps the bytes that the shape fixes and
+// clears bit 5 of the letters: the two cases of an ASCII letter differ in
+// that bit alone, so exactly the two forms of a letter turn into its upper
+// case, and no other character does. The bytes past the NUL do not count.
+constexpr std::uint64_t kMapShape = 'M' | 'A' << 8 | 'P' << 16;
+constexpr std::uint64_t kMapShapeMask = 0xFF'0000'DFDFDF;
+constexpr std::uint64_t kEpisodeMissionShape = 'E' | 'M' << 16;
+constexpr std::uint64_t kEpisodeMissionShapeMask = 0xFF'00DF'00DF;
 
-// The letters MAP, and E and M at their places in ExMy, as such numbers, in
-// upper case.
-constexpr std::uint32_t kMapLetters = 'M' | 'A' << 8 | 'P' << 16;
-constexpr std::uint32_t kEpisodeMissionLetters = 'E' | 'M' << 16;
-
-// Clear bit 5 of the letters' bytes, and keep no other byte: the two cases of
-// an ASCII letter differ in that bit alone, so exactly the two forms of a
-// letter turn into its upper case, and no other character does.
-constexpr std::uint32_t kMapLettersMask = 0xDFDFDF;
-constexpr std::uint32_t kEpisodeMissionLettersMask = 0xDF00DF;
-
-// One comparison: characters below lowest wrap round to large numbers.
-bool IsDigitInRange(char c, char lowest) {
-  return static_cast<unsigned char>(c - lowest) <= static_cast<unsigned char>('9' - lowest);
+// True when each byte of digits at the places of the 1 bytes of places is a
+// digit from lowest to '9'. All at once: a byte is in that range when neither
+// taking lowest away nor adding what takes '9' to 0x7F reaches the byte's bit
+// 7. A byte out of range sets its bit 7 in one of the two, whatever carry or
+// borrow comes into it, and only such a byte passes one on to the next.
+bool AreDigitsInRange(std::uint32_t digits, std::uint32_t places, char lowest) {
+  const std::uint32_t fromLowest = digits - places * static_cast<unsigned char>(lowest);
+  const std::uint32_t pastNine = digits + places * (0x7F - '9');
+  return ((fromLowest | pastNine) & places * 0x80) == 0;
 }
 
 }  // namespace
 
-bool MayBeLevelName(std::uint32_t nameStart, LevelPattern levelPattern) {
+bool IsLevelName(std::uint64_t nameBytes, LevelPattern levelPattern) {
   switch (levelPattern) {
-    case LevelPattern::MapNumber:
-      return (nameStart & kMapLettersMask) == kMapLetters;
-    case LevelPattern::EpisodeMission:
-      return (nameStart & kEpisodeMissionLettersMask) == kEpisodeMissionLetters;
+    case LevelPattern::MapNumber: {
+      // The fourth and fifth bytes; MAP00 is the only two-digit number that
+      // is not a level.
+      const auto digits = static_cast<std::uint32_t>(nameBytes >> 24 & 0xFFFF);
+      return (nameBytes & kMapShapeMask) == kMapShape && AreDigitsInRange(digits, 0x0101, '0') &&
+             digits != ('0' | '0' << 8);
+    }
+    case LevelPattern::EpisodeMission: {
+      // The second and fourth bytes.
+      const auto digits = static_cast<std::uint32_t>(nameBytes >> 8 & 0xFF00FF);
+      return (nameBytes & kEpisodeMissionShapeMask) == kEpisodeMissionShape &&
+             AreDigitsInRange(digits, 0x010001, '1');
+    }
   }
   return false;
 }
 
-bool IsLevelName(std::string_view name, LevelPattern levelPattern) {
-  switch (levelPattern) {
-    case LevelPattern::MapNumber:
-      // MAP00 is the only two-digit number that is not a level, and two
-      // digits give '0' when or-ed together only when both are '0'.
-      return name.size() == 5 && MayBeLevelName(NameStart(name), levelPattern) &&
-             IsDigitInRange(name[3], '0') && IsDigitInRange(name[4], '0') &&
-             (name[3] | name[4]) != '0';
-    case LevelPattern::EpisodeMission:
-      return name.size() == 4 && MayBeLevelName(NameStart(name), levelPattern) &&
-             IsDigitInRange(name[1], '1') && IsDigitInRange(name[3], '1');
-  }
-  return false;
+std::uint8_t LevelNameLength(LevelPattern levelPattern) {
+  return levelPattern == LevelPattern::MapNumber ? 5 : 4;
 }

@@ -3,18 +3,18 @@
 #define KESTRIX_LEVELFINDER_LEVEL_NAME_H_
 
 #include <cstdint>
-#include <string_view>
 
 #include "levelfinder/variant.h"
 
-// True when name is a level of the pattern: MAP01 to MAP99 for MapNumber,
-// E1M1 to E9M9 for EpisodeMission, the ASCII letters in either case.
-bool IsLevelName(std::string_view name, LevelPattern levelPattern);
+// True when the name that an entry's eight name bytes hold is a level of the
+// pattern: MAP01 to MAP99 for MapNumber, E1M1 to E9M9 for EpisodeMission,
+// the ASCII letters in either case. The bytes come as one number, the first
+// in the lowest place (NameBytesOf); the name ends at the first NUL byte, and
+// the bytes after it do not count. One test of the eight bytes, since the
+// walk asks it of every entry.
+bool IsLevelName(std::uint64_t nameBytes, LevelPattern levelPattern);
 
-// True when a name whose first four characters are nameStart (the first in
-// the lowest byte) has the pattern's letters at their places (MAP, or E and
-// M), in either case; false means it cannot be a level, whatever follows. The
-// walk asks this of every entry before decoding it.
-bool MayBeLevelName(std::uint32_t nameStart, LevelPattern levelPattern);
+// The length of every level name of the pattern: 5 for MAPxy, 4 for ExMy.
+std::uint8_t LevelNameLength(LevelPattern levelPattern);
 
 #endif  // KESTRIX_LEVELFINDER_LEVEL_NAME_H_

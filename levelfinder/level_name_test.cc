@@ -3,10 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "levelfinder/wad_format.h"
 
 namespace {
+
+// The eight name bytes of a directory entry whose name field holds bytes,
+// filled up with NUL bytes, as the walk takes them.
+std::uint64_t NameBytes(std::string bytes) {
+  bytes.resize(kLumpNameSize, '\0');
+  std::string entry = std::string(8, '\x7f') + bytes;
+  return NameBytesOf(DecodeDirectoryEntry(reinterpret_cast<const unsigned char*>(entry.data())));
+}
+
+bool IsMapNumber(const std::string& bytes) {
+  return IsLevelName(NameBytes(bytes), LevelPattern::MapNumber);
+}
+
+bool IsEpisodeMission(const std::string& bytes) {
+  return IsLevelName(NameBytes(bytes), LevelPattern::EpisodeMission);
+}
 
 struct NameCase {
   const char* name;
@@ -30,115 +47,81 @@ const NameCase kNameCases[] = {
 
 TEST(IsLevelNameTest, RecognisesEachPatternsNames) {
   for (const NameCase& c : kNameCases) {
-    EXPECT_EQ(IsLevelName(c.name, LevelPattern::MapNumber), c.isMapNumber) << c.name;
-    EXPECT_EQ(IsLevelName(c.name, LevelPattern::EpisodeMission), c.isEpisodeMission) << c.name;
+    EXPECT_EQ(IsMapNumber(c.name), c.isMapNumber) << c.name;
+    EXPECT_EQ(IsEpisodeMission(c.name), c.isEpisodeMission) << c.name;
   }
 }
 
 // Only the 26 ASCII letters fold: bytes whose low bits match a letter do not.
 TEST(IsLevelNameTest, FoldsOnlyAsciiLetters) {
-  EXPECT_FALSE(
-      IsLevelName("\xCD"
-                  "AP01",
-                  LevelPattern::MapNumber));
-  EXPECT_FALSE(IsLevelName("-AP01", LevelPattern::MapNumber));      // 'M' - 32
-  EXPECT_FALSE(IsLevelName("%1M1", LevelPattern::EpisodeMission));  // 'E' - 32
-  EXPECT_FALSE(
-      IsLevelName("\xC5"
-                  "1M1",
-                  LevelPattern::EpisodeMission));
-}
-
-TEST(IsLevelNameTest, CountsEveryNameOfBothPatterns) {
-  int mapNumbers = 0;
-  int episodeMissions = 0;
-  for (int a = 0; a < 256; ++a) {
-    for (int b = 0; b < 256; ++b) {
-      std::string map = "MAP";
-      map += static_cast<char>(a);
-      map += static_cast<char>(b);
-      mapNumbers += IsLevelName(map, LevelPattern::MapNumber);
-      std::string episode = "E";
-      episode += static_cast<char>(a);
-      episode += 'M';
-      episode += static_cast<char>(b);
-      episodeMissions += IsLevelName(episode, LevelPattern::EpisodeMission);
-    }
+  for (const char* name : {"\xCD"
+                           "AP01",
+                           "-AP01",
+                           "MA\xD0"
+                           "01",
+                           "m\x01p01"}) {
+    EXPECT_FALSE(IsMapNumber(name)) << name;
   }
-  EXPECT_EQ(mapNumbers, 99);
-  EXPECT_EQ(episodeMissions, 81);
+  for (const char* name : {"%1M1",
+                           "\xC5"
+                           "1M1",
+                           "E1\xCD"
+                           "1",
+                           "e1-1"}) {
+    EXPECT_FALSE(IsEpisodeMission(name)) << name;
+  }
 }
 
-// The first four name bytes of a directory entry named name, as the walk takes them.
-std::uint32_t NameStart(const std::string& name) {
-  std::string entry = std::string(8, '\x7f') + name;
-  entry.resize(16, '\0');
-  return NameStartOf(DecodeDirectoryEntry(reinterpret_cast<const unsigned char*>(entry.data())));
-}
-
-TEST(MayBeLevelNameTest, TakesThePatternsLettersInEitherCase) {
+// The name ends at its first NUL byte: what follows it does not count, and a
+// level's letters and digits followed by anything but NUL are no level.
+TEST(IsLevelNameTest, TakesTheNameUpToItsFirstNulByte) {
   struct {
-    std::string start;
-    bool mayBeMapNumber;
-    bool mayBeEpisodeMission;
+    std::string bytes;
+    bool isMapNumber;
+    bool isEpisodeMission;
   } cases[] = {
-      {"MAP0", true, false},
-      {"map9", true, false},
-      {"MaPA", true, false},
-      {{"MAP\0", 4}, true, false},
-      {"MBP0", false, false},
-      {"NAP0", false, false},
-      {"MAQ0", false, false},
-      {"THIN", false, false},
-      {"-AP0", false, false},
-      {"\xCD"
-       "AP0",
+      {std::string("MAP01\0AB", 8), true, false},
+      {std::string("MAP01\0\xff\x01", 8), true, false},
+      {std::string("MAP01\x01\0\0", 8), false, false},
+      {"MAP01MAP", false, false},
+      {"MAP01\x80", false, false},
+      {std::string("E1M1\0MAP", 8), false, true},
+      {std::string("E1M1\0\xff\xff\xff", 8), false, true},
+      {"E1M1\xff", false, false},
+      {"E1M1E1M1", false, false},
+      {std::string("\0MAP01\0\0", 8), false, false},
+      {std::string("MAP\0"
+                   "01",
+                   6),
        false, false},
-      {"E1M1", false, true},
-      {"e9m9", false, true},
-      {"ExMy", false, true},
-      {"E1N1", false, false},
-      {"F1M1", false, false},
-      {"%1M1", false, false},
-      {"\xC5"
-       "1M1",
-       false, false},
-      {"E1\xCD"
-       "1",
-       false, false},
+      {std::string("E1\0M1", 6), false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(MayBeLevelName(NameStart(c.start), LevelPattern::MapNumber), c.mayBeMapNumber)
-        << c.start;
-    EXPECT_EQ(MayBeLevelName(NameStart(c.start), LevelPattern::EpisodeMission),
-              c.mayBeEpisodeMission)
-        << c.start;
+    EXPECT_EQ(IsMapNumber(c.bytes), c.isMapNumber) << c.bytes;
+    EXPECT_EQ(IsEpisodeMission(c.bytes), c.isEpisodeMission) << c.bytes;
   }
 }
 
-// The walk passes over an entry that this refuses, so no level may be refused.
-TEST(MayBeLevelNameTest, PassesEveryLevelName) {
-  for (const NameCase& c : kNameCases) {
-    std::string name = c.name;
-    if (c.isMapNumber) {
-      EXPECT_TRUE(MayBeLevelName(NameStart(name), LevelPattern::MapNumber)) << name;
-    }
-    if (c.isEpisodeMission) {
-      EXPECT_TRUE(MayBeLevelName(NameStart(name), LevelPattern::EpisodeMission)) << name;
-    }
-  }
-  for (int a = '0'; a <= '9'; ++a) {
-    for (int b = '0'; b <= '9'; ++b) {
-      std::string map = {'M', 'A', 'P', static_cast<char>(a), static_cast<char>(b)};
-      if (IsLevelName(map, LevelPattern::MapNumber)) {
-        EXPECT_TRUE(MayBeLevelName(NameStart(map), LevelPattern::MapNumber)) << map;
-      }
-      std::string episode = {'e', static_cast<char>(a), 'm', static_cast<char>(b)};
-      if (IsLevelName(episode, LevelPattern::EpisodeMission)) {
-        EXPECT_TRUE(MayBeLevelName(NameStart(episode), LevelPattern::EpisodeMission)) << episode;
-      }
+// Every pair of bytes as the two digits, the bytes after the name set: the
+// test of both digits at once takes exactly the pairs of digits in range.
+TEST(IsLevelNameTest, TakesExactlyTheDigitsOfEachPattern) {
+  auto isDigit = [](int c, char lowest) { return c >= lowest && c <= '9'; };
+  for (int a = 0; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) {
+      const std::string map = {'M',  'A',    'P',   static_cast<char>(a), static_cast<char>(b),
+                               '\0', '\xff', '\x80'};
+      EXPECT_EQ(IsMapNumber(map), isDigit(a, '0') && isDigit(b, '0') && (a != '0' || b != '0'))
+          << a << " " << b;
+      const std::string episode = {
+          'e', static_cast<char>(a), 'M', static_cast<char>(b), '\0', '\x01', '\xff', '\xff'};
+      EXPECT_EQ(IsEpisodeMission(episode), isDigit(a, '1') && isDigit(b, '1')) << a << " " << b;
     }
   }
+}
+
+TEST(IsLevelNameTest, GivesEachPatternsNameLength) {
+  EXPECT_EQ(LevelNameLength(LevelPattern::MapNumber), std::string("MAP01").size());
+  EXPECT_EQ(LevelNameLength(LevelPattern::EpisodeMission), std::string("E1M1").size());
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ WadFile& ListLevels(const WadName& wadName, const Variant& variant) {
   // that the read-ahead holds; walking a run by a local index keeps the
   // buffer's position out of memory in the loop over every entry. Each entry
   // is decoded into a record local to the loop, of which only the name is
-  // ever read, and an entry whose first four name bytes rule out a level is
-  // passed over at once: its name could not be a level whatever follows.
+  // ever read. Its eight name bytes are tested as one number, and only a
+  // level's name is formed, with the length that its pattern gives.
   //
   // Over a run the walk works on a copy of the report, and on one entry and
   // its name at a time, all local to it, so that they stay in registers
@@ -80,9 +80,9 @@ WadFile& ListLevels(const WadName& wadName, const Variant& variant) {
     LevelReport report = levelReport;
     for (std::size_t index = 0; index < entries; ++index) {
       DirectoryEntry entry = DecodeDirectoryEntry(bytes + index * kDirectoryEntrySize);
-      if (!MayBeLevelName(NameStartOf(entry), variant.levelPattern)) continue;
-      LevelName name = LevelNameOf(entry);
-      if (IsLevelName(TextOf(name), variant.levelPattern)) ReportLevel(report, name);
+      if (IsLevelName(NameBytesOf(entry), variant.levelPattern)) {
+        ReportLevel(report, LevelNameOf(entry, LevelNameLength(variant.levelPattern)));
+      }
     }
     WriteHeldNames(report);
     levelReport = report;

@@ -39,12 +39,15 @@ WadHeader DecodeWadHeader(const unsigned char* bytes);
 // Decodes a directory entry from its bytes in the file.
 DirectoryEntry DecodeDirectoryEntry(const unsigned char* bytes);
 
-// The first four bytes of the entry's name as one number, the first byte in
-// the lowest place: enough for the walk to pass over most entries.
-std::uint32_t NameStartOf(const DirectoryEntry& entry);
+// The eight bytes of the entry's name as one number, the first byte in the
+// lowest place.
+std::uint64_t NameBytesOf(const DirectoryEntry& entry);
 
-// The entry's name, cut at its first NUL byte.
-LevelName LevelNameOf(const DirectoryEntry& entry);
+// The entry's name, cut at its first NUL byte, which stands at length (or
+// there is none when length is 8). The walk forms the name only of an entry
+// that IsLevelName has found to be a level, whose length the pattern gives,
+// so that the NUL is not looked for again.
+LevelName LevelNameOf(const DirectoryEntry& entry, std::uint8_t length);
 
 // The name as text, for comparisons and output.
 inline std::string_view TextOf(const LevelName& name) { return {name.text, name.length}; }

@@ -15,9 +15,17 @@
 
 namespace {
 
-// Large enough that a listing into a file costs the system about what copying
-// the text costs (32 KiB took a third more system time at ten million levels).
-constexpr std::size_t kOutputBufferSize = 128 * 1024;
+// Standard output goes out in blocks of this size, but for the last: large
+// enough that a listing into a file costs the system about what copying the
+// text costs (32 KiB took a third more system time at ten million levels),
+// and whole, so that a new file is written at multiples of the block, as a
+// file system writes fastest (writes cut at the last whole text took a
+// tenth more system time).
+constexpr std::size_t kOutputBlockSize = 128 * 1024;
+
+// Room past a block for the text that fills it, so that the buffer still
+// holds whole texts only: more than the longest text of the programs.
+constexpr std::size_t kOutputSpillSize = 4 * 1024;
 
 // The signals that break off the run: Ctrl+C, Ctrl+\, a hang-up, and the
 // request to end that kill, timeout and service managers send.
@@ -30,7 +38,7 @@ volatile sig_atomic_t breakOffSignal;
 
 // Output held back: the texts not yet written, always whole texts, at
 // [outputStart, outputEnd). On a terminal it holds one line at most.
-char outputBuffer[kOutputBufferSize];
+char outputBuffer[kOutputBlockSize + kOutputSpillSize];
 std::size_t outputStart;
 std::size_t outputEnd;
 bool outputIsTerminal;
@@ -43,16 +51,16 @@ void NoteBreakOff(int signalNumber) {
   if (breakOffSignal == 0) breakOffSignal = signalNumber;
 }
 
-// Writes what the buffer holds, waiting while standard output is not ready.
-// Gives 0 once all is out, EINTR as soon as a break-off signal is noted, or
-// the error number of a write that the system refused.
-int WriteHeldOutput() {
+// Writes what the buffer holds up to end, waiting while standard output is
+// not ready. Gives 0 once all is out, EINTR as soon as a break-off signal is
+// noted, or the error number of a write that the system refused.
+int WriteHeldOutput(std::size_t end) {
   // Left non-blocking by whoever shares the descriptor, a file waits too.
   bool wait = outputMayWait;
-  while (outputStart < outputEnd) {
+  while (outputStart < end) {
     if (wait) WaitUntilReady(STDOUT_FILENO, true);
     if (breakOffSignal != 0) return EINTR;
-    ssize_t written = write(STDOUT_FILENO, outputBuffer + outputStart, outputEnd - outputStart);
+    ssize_t written = write(STDOUT_FILENO, outputBuffer + outputStart, end - outputStart);
     if (written >= 0) {
       outputStart += static_cast<std::size_t>(written);
       continue;
@@ -70,7 +78,7 @@ int WriteHeldOutput() {
 [[noreturn]] void EndBrokenOffRun() {
   int signalNumber = breakOffSignal;
   breakOffSignal = 0;
-  (void)WriteHeldOutput();
+  (void)WriteHeldOutput(outputEnd);
   if (signalNumber == SIGTERM) {
     signal(SIGTERM, SIG_DFL);
     raise(SIGTERM);
@@ -130,7 +138,7 @@ void WaitUntilReady(int descriptor, bool forWriting) {
 }
 
 int FlushOutput() {
-  int error = WriteHeldOutput();
+  int error = WriteHeldOutput(outputEnd);
   EndRunIfBrokenOff();
   outputStart = 0;
   outputEnd = 0;
@@ -139,25 +147,43 @@ int FlushOutput() {
 
 namespace {
 
-// Writes text that does not fit into what is left of the buffer. The buffer
-// goes out first, so that it only ever holds whole texts (every text of the
-// programs fits into it). Out of line, so that WriteText's common case stays
-// small enough to be inlined where the report writes its names.
+// Writes text that does not fit into what is left of the block. It goes into
+// the room past the block, the block goes out, and what spilled past it moves
+// to the start. A text longer than that room (no text of the programs is)
+// goes out in parts after what the buffer holds. Out of line, so that
+// WriteText's common case stays small enough to be inlined where the report
+// writes its names.
 [[gnu::noinline]] void WriteTextThrough(std::string_view text) {
-  while (!text.empty()) {
-    FlushOrEndRun();
-    std::size_t part = text.size() < kOutputBufferSize ? text.size() : kOutputBufferSize;
-    std::memcpy(outputBuffer, text.data(), part);
-    outputEnd = part;
-    text.remove_prefix(part);
+  if (text.empty()) return;
+  if (text.size() > kOutputBlockSize + kOutputSpillSize - outputEnd) {
+    while (!text.empty()) {
+      FlushOrEndRun();
+      std::size_t part = text.size() < kOutputBlockSize ? text.size() : kOutputBlockSize;
+      std::memcpy(outputBuffer, text.data(), part);
+      outputEnd = part;
+      text.remove_prefix(part);
+    }
+    return;
   }
+  std::memcpy(outputBuffer + outputEnd, text.data(), text.size());
+  outputEnd += text.size();
+  if (int error = WriteHeldOutput(kOutputBlockSize); error != 0) {
+    EndRunIfBrokenOff();
+    // What was not written is dropped, as FlushOutput drops it.
+    outputStart = 0;
+    outputEnd = 0;
+    ReportRunTimeError(error, kConsoleWritePlace);
+  }
+  std::memmove(outputBuffer, outputBuffer + kOutputBlockSize, outputEnd - kOutputBlockSize);
+  outputEnd -= kOutputBlockSize;
+  outputStart = 0;
 }
 
 }  // namespace
 
 void WriteText(std::string_view text) {
   // The common case, a text that fits into the buffer, costs one copy.
-  if (!text.empty() && text.size() <= kOutputBufferSize - outputEnd) [[likely]] {
+  if (!text.empty() && text.size() <= kOutputBlockSize - outputEnd) [[likely]] {
     std::memcpy(outputBuffer + outputEnd, text.data(), text.size());
     outputEnd += text.size();
     return;
