@@ -42,7 +42,10 @@ char outputBuffer[kOutputBlockSize + kOutputSpillSize];
 std::size_t outputStart;
 std::size_t outputEnd;
 bool outputIsTerminal;
-// False for a regular file, whose writes never wait on a reader.
+// True for a pipe, a FIFO or a socket, whose writes wait on a reader. Not for
+// a terminal: it takes a line at a time and waits only when the user stops
+// it (Ctrl+S), and a wait before each of its writes would double the time of
+// a listing there.
 bool outputMayWait;
 
 // Notes a break-off signal. Installed without SA_RESTART, so that a write or
@@ -97,7 +100,8 @@ void FlushOrEndRun() {
 void StartTerminal() {
   outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   struct stat output;
-  outputMayWait = fstat(STDOUT_FILENO, &output) != 0 || !S_ISREG(output.st_mode);
+  outputMayWait =
+      !outputIsTerminal && (fstat(STDOUT_FILENO, &output) != 0 || !S_ISREG(output.st_mode));
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = NoteBreakOff;
