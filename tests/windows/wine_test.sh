@@ -124,10 +124,27 @@ if ! timeout 300 wine wineboot --init </dev/null >"$work/wineboot.log" 2>&1; the
   cat "$work/wineboot.log"
   exit 1
 fi
+# The first start goes on updating the prefix after wineboot returns; on a
+# machine where Wine was only just installed, a change made meanwhile can be
+# refused. Wait for it, and try the change a few times before giving up.
+timeout 120 wineserver -w
 # Wine draws the windows' frames and title bars itself, as no window manager
 # runs on the display.
-timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null \
-  >>"$work/wineboot.log" 2>&1 || { echo "FAIL: cannot set up the Wine prefix"; exit 1; }
+set_up=no
+for attempt in 1 2 3; do
+  if timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null \
+    >>"$work/wineboot.log" 2>&1; then
+    set_up=yes
+    break
+  fi
+  echo "reg add: attempt $attempt failed" >>"$work/wineboot.log"
+  timeout 60 wineserver -w
+done
+if [ "$set_up" != yes ]; then
+  echo "FAIL: cannot set up the Wine prefix"
+  cat "$work/wineboot.log"
+  exit 1
+fi
 timeout 60 wineserver -w
 # Debian's Wine does not find its own fonts (fonts-wine) by itself: without
 # Marlett the title bar's buttons show letters. Linked into the prefix, they
