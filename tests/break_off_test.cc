@@ -37,26 +37,6 @@ constexpr std::int32_t kEntries = 3'000'000;
 // The command that lists ALL.WAD.
 const std::vector<std::string> kListAll = ProgramCommand({KX2W_PATH, "ALL.WAD"});
 
-// Starts command in directory with standard output on out, standard input on
-// in (-1: /dev/null) and standard error thrown away; the break-off signals
-// and SIGPIPE at their defaults, except setAside (when not 0), set to be
-// ignored as nohup or a shell's trap '' would.
-pid_t Start(const std::vector<std::string>& command, const std::string& directory, int out,
-            int setAside = 0, int in = -1) {
-  pid_t child = fork();
-  if (child == 0) {
-    int null = open("/dev/null", O_RDWR);
-    dup2(in >= 0 ? in : null, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE}) signal(s, SIG_DFL);
-    if (setAside != 0) signal(setAside, SIG_IGN);
-    ExecCommand(command);
-  }
-  return child;
-}
-
 // The full listing of ALL.WAD, and at which of its offsets a text of the
 // report ends (the offsets where a break-off may cut it).
 struct Listing {
@@ -170,7 +150,7 @@ TEST_F(BreakOffTest, IntoAFileTheOutputIsAPrefixOfTheListing) {
       const std::string path = dir_->Path("out.txt");
       int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
       ASSERT_GE(out, 0);
-      pid_t child = Start(kListAll, dir_->path, out);
+      pid_t child = StartProcess(kListAll, dir_->path, -1, out);
       struct stat written;
       const auto deadline = Clock::now() + std::chrono::seconds(30);
       while (fstat(out, &written) == 0 && static_cast<std::size_t>(written.st_size) < moment &&
@@ -196,7 +176,7 @@ TEST_F(BreakOffTest, ThroughASlowReaderTheOutputIsAPrefixOfTheListing) {
                    " bytes");
       int out[2];
       ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-      pid_t child = Start(kListAll, dir_->path, out[1]);
+      pid_t child = StartProcess(kListAll, dir_->path, -1, out[1]);
       close(out[1]);
       std::string output;
       bool read = ReadPipe(out[0], output, moment, true);
@@ -218,7 +198,7 @@ TEST_F(BreakOffTest, SignalSetAsideAtStartStaysSetAside) {
     SCOPED_TRACE(strsignal(signalNumber));
     int out[2];
     ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-    pid_t child = Start(kListAll, dir_->path, out[1], signalNumber);
+    pid_t child = StartProcess(kListAll, dir_->path, -1, out[1], signalNumber);
     close(out[1]);
     // The program cannot end before the pipe is read: the signal comes mid-run.
     std::string output;
@@ -240,7 +220,7 @@ TEST_F(BreakOffTest, SignalSetAsideAtStartStaysSetAside) {
 TEST_F(BreakOffTest, ReaderThatReadsNothingHoldsTheRunOnlyUntilAFurtherSignal) {
   int out[2];
   ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-  pid_t child = Start(kListAll, dir_->path, out[1]);
+  pid_t child = StartProcess(kListAll, dir_->path, -1, out[1]);
   close(out[1]);
   // Once the program has written, its signal handling is in place.
   pollfd written{out[0], POLLIN, 0};
@@ -271,9 +251,9 @@ TEST_F(BreakOffTest, SignalJustBeforeThePromptWaitsEndsTheRun) {
   ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
   int out = open(dir_->Path("prompt.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   ASSERT_GE(out, 0);
-  pid_t child = Start(WithShim("KESTRIX_SIGNAL_BEFORE_WAIT=" + std::to_string(SIGINT) + ":0",
-                               ProgramCommand({KX2W_PATH})),
-                      dir_->path, out, 0, in[0]);
+  pid_t child = StartProcess(WithShim("KESTRIX_SIGNAL_BEFORE_WAIT=" + std::to_string(SIGINT) + ":0",
+                                      ProgramCommand({KX2W_PATH})),
+                             dir_->path, in[0], out);
   close(in[0]);
   close(out);
   std::optional<int> status = WaitWithDeadline(child, 20);
@@ -287,9 +267,9 @@ TEST_F(BreakOffTest, SignalJustBeforeThePromptWaitsEndsTheRun) {
 TEST_F(BreakOffTest, SignalJustBeforeAWriteWaitsLeavesOneFurtherSignalToEndTheRun) {
   int out[2];
   ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-  pid_t child =
-      Start(WithShim("KESTRIX_SIGNAL_BEFORE_WAIT=" + std::to_string(SIGINT) + ":1", kListAll),
-            dir_->path, out[1]);
+  pid_t child = StartProcess(
+      WithShim("KESTRIX_SIGNAL_BEFORE_WAIT=" + std::to_string(SIGINT) + ":1", kListAll), dir_->path,
+      -1, out[1]);
   close(out[1]);
   // Once the pipe is full, the program waits inside its write.
   const int capacity = fcntl(out[0], F_GETPIPE_SZ);

@@ -2,7 +2,6 @@
 // has set non-blocking (the flag belongs to the open pipe, which all its
 // users share). The console must then wait for them as it would otherwise:
 // a slow reader gets the whole listing, and a name typed late is still read.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,22 +18,6 @@
 #include "tools/wad_builder.h"
 
 namespace {
-
-// Starts kx2w with the argument (none when empty) on the two descriptors,
-// with standard error thrown away.
-pid_t StartKx2w(const std::string& argument, int in, int out, const std::string& directory) {
-  const std::vector<std::string> command =
-      ProgramCommand(argument.empty() ? std::vector<std::string>{KX2W_PATH}
-                                      : std::vector<std::string>{KX2W_PATH, argument});
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    ExecCommand(command);
-  }
-  return child;
-}
 
 // Reads the descriptor to its end.
 std::string ReadAll(int descriptor) {
@@ -73,10 +56,8 @@ TEST(NonBlockingConsoleTest, SlowReaderOfNonBlockingOutputGetsTheWholeListing) {
   int out[2];
   ASSERT_EQ(pipe(out), 0);
   SetNonBlocking(out[1]);
-  int in = open("/dev/null", O_RDONLY);
-  pid_t child = StartKx2w("BIG", in, out[1], dir.path);
+  pid_t child = StartProcess(ProgramCommand({KX2W_PATH, "BIG"}), dir.path, -1, out[1]);
   close(out[1]);
-  close(in);
   // The pipe fills up long before the reader starts.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const std::string output = ReadAll(out[0]);
@@ -93,7 +74,7 @@ TEST(NonBlockingConsoleTest, NameTypedLateOnNonBlockingInputIsRead) {
   ASSERT_EQ(pipe(in), 0);
   ASSERT_EQ(pipe(out), 0);
   SetNonBlocking(in[0]);
-  pid_t child = StartKx2w("", in[0], out[1], dir.path);
+  pid_t child = StartProcess(ProgramCommand({KX2W_PATH}), dir.path, in[0], out[1]);
   close(in[0]);
   close(out[1]);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

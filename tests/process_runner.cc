@@ -21,6 +21,12 @@ void SetNonBlocking(int descriptor) {
 
 namespace {
 
+// Gives the signals that end a run back their defaults, whatever a test
+// runner may have set aside.
+void RestoreEndingSignals() {
+  for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE}) signal(s, SIG_DFL);
+}
+
 [[noreturn]] void StartChild(const std::vector<std::string>& arguments,
                              const ProcessOptions& options, int in, int out, int err) {
   dup2(in, STDIN_FILENO);
@@ -29,8 +35,7 @@ namespace {
   if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
   if (options.groupId && (setgroups(0, nullptr), setgid(*options.groupId)) != 0) _exit(126);
   if (options.userId && setuid(*options.userId) != 0) _exit(126);
-  // The signals a test runner may have set aside come back to their defaults.
-  for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
+  RestoreEndingSignals();
   ExecCommand(arguments);
 }
 
@@ -52,6 +57,22 @@ void ExecCommand(const std::vector<std::string>& command) {
   argv.push_back(nullptr);
   execv(argv[0], argv.data());
   _exit(127);
+}
+
+pid_t StartProcess(const std::vector<std::string>& command, const std::string& directory, int in,
+                   int out, int setAside) {
+  pid_t child = fork();
+  if (child == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(in >= 0 ? in : null, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    RestoreEndingSignals();
+    if (setAside != 0) signal(setAside, SIG_IGN);
+    ExecCommand(command);
+  }
+  return child;
 }
 
 ProcessResult RunProcess(const std::vector<std::string>& arguments, const ProcessOptions& options) {

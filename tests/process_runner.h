@@ -40,6 +40,14 @@ bool UnderEmulator();
 // forks by itself; ends the process with code 127 when that fails.
 [[noreturn]] void ExecCommand(const std::vector<std::string>& command);
 
+// Starts command in directory with standard input on in (-1: /dev/null),
+// standard output on out and standard error thrown away, for a test that
+// drives the descriptors itself; the signals that end a run at their
+// defaults, but setAside (when not 0), which is ignored as nohup or a shell's
+// trap '' would leave it. Gives the child's process id.
+pid_t StartProcess(const std::vector<std::string>& command, const std::string& directory, int in,
+                   int out, int setAside = 0);
+
 // Starts the program at arguments[0] with the arguments and waits for it.
 ProcessResult RunProcess(const std::vector<std::string>& arguments,
                          const ProcessOptions& options = {});
