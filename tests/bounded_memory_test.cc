@@ -32,9 +32,8 @@ TEST(BoundedMemoryTest, TenMillionEntriesListUnder64MiB) {
   const std::string bigWad = BigWadPath();
   ProcessOptions options;
   options.timeoutSeconds = 120;
-  std::vector<std::string> command{"/bin/sh", "-c", "ulimit -v 65536; exec \"$@\"", "sh"};
-  for (const std::string& word : ProgramCommand({KX2W_PATH, bigWad})) command.push_back(word);
-  ProcessResult result = RunProcess(command, options);
+  ProcessResult result = RunProcess(
+      InShell("ulimit -v 65536; exec \"$@\"", ProgramCommand({KX2W_PATH, bigWad})), options);
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.error, "");
   EXPECT_EQ(result.exitCode, 0);

@@ -73,9 +73,7 @@ TEST(OddFilesTest, RefusedReadOfTheTypedNameIsReported) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> line{"/bin/sh", "-c", c.command, "sh"};
-    for (const std::string& word : ProgramCommand({KX2W_PATH})) line.push_back(word);
-    ProcessResult result = RunKx2w(line);
+    ProcessResult result = RunKx2w(InShell(c.command, ProgramCommand({KX2W_PATH})));
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.output, kKx2wPrompt);
     EXPECT_EQ(result.error, c.error);

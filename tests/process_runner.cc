@@ -19,13 +19,18 @@ void SetNonBlocking(int descriptor) {
   fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
 }
 
-namespace {
-
-// Gives the signals that end a run back their defaults, whatever a test
-// runner may have set aside.
 void RestoreEndingSignals() {
   for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE}) signal(s, SIG_DFL);
 }
+
+std::vector<std::string> InShell(const std::string& script, const std::vector<std::string>& command,
+                                 const std::string& shell) {
+  std::vector<std::string> line{shell, "-c", script, "sh"};
+  line.insert(line.end(), command.begin(), command.end());
+  return line;
+}
+
+namespace {
 
 [[noreturn]] void StartChild(const std::vector<std::string>& arguments,
                              const ProcessOptions& options, int in, int out, int err) {

@@ -40,6 +40,16 @@ bool UnderEmulator();
 // forks by itself; ends the process with code 127 when that fails.
 [[noreturn]] void ExecCommand(const std::vector<std::string>& command);
 
+// The command line that runs the shell script with command as its "$@", in
+// /bin/sh, or in the shell given.
+std::vector<std::string> InShell(const std::string& script, const std::vector<std::string>& command,
+                                 const std::string& shell = "/bin/sh");
+
+// Gives the signals that end a run (SIGINT, SIGQUIT, SIGHUP, SIGTERM and
+// SIGPIPE) back their defaults, whatever a test runner may have set aside;
+// for a child before it starts the program.
+void RestoreEndingSignals();
+
 // Starts command in directory with standard input on in (-1: /dev/null),
 // standard output on out and standard error thrown away, for a test that
 // drives the descriptors itself; the signals that end a run at their

@@ -162,17 +162,14 @@ namespace {
 TEST(RefusedOperationTest, SystemRefusalsEndWithTheSystemsErrorNumber) {
   struct {
     const char* what;
-    std::vector<std::string> shell;  // What starts kx2w with the name, if not the test itself.
+    const char* script;  // The shell script that starts kx2w with the name, if not the test.
     const char* name;
     std::string error;
     int exitCode;
   } cases[] = {
-      {"the seek on a pipe",
-       {"/bin/sh", "-c", "cat TEST.WAD | exec \"$@\"", "sh"},
-       "/dev/stdin",
-       "Runtime error 29 at 0002:0002.\n",
-       29},
-      {"a read of /proc/self/mem", {}, "/proc/self/mem", "Runtime error 5 at 0002:0001.\n", 5},
+      {"the seek on a pipe", "cat TEST.WAD | exec \"$@\"", "/dev/stdin",
+       "Runtime error 29 at 0002:0002.\n", 29},
+      {"a read of /proc/self/mem", nullptr, "/proc/self/mem", "Runtime error 5 at 0002:0001.\n", 5},
   };
   TempDir dir;
   ASSERT_TRUE(WriteFileBytes(dir.Path("TEST.WAD"), kSmallWad));
@@ -180,8 +177,8 @@ TEST(RefusedOperationTest, SystemRefusalsEndWithTheSystemsErrorNumber) {
   options.workingDirectory = dir.path;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> command = c.shell;
-    for (const std::string& word : ProgramCommand({KX2W_PATH, c.name})) command.push_back(word);
+    std::vector<std::string> command = ProgramCommand({KX2W_PATH, c.name});
+    if (c.script != nullptr) command = InShell(c.script, command);
     ProcessResult result = RunProcess(command, options);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.error, c.error);

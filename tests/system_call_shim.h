@@ -13,7 +13,7 @@
 inline std::vector<std::string> WithShim(const std::string& setting,
                                          const std::vector<std::string>& command) {
   std::vector<std::string> line{"/usr/bin/env", "ASAN_OPTIONS=verify_asan_link_order=0",
-                                std::string("LD_PRELOAD=") + SYSTEM_CALL_SHIM_PATH, setting};
+                                "LD_PRELOAD=" SYSTEM_CALL_SHIM_PATH, setting};
   line.insert(line.end(), command.begin(), command.end());
   return line;
 }

@@ -42,7 +42,7 @@ TerminalRun StartOnTerminal(const std::string& program, const std::string& direc
   command = ProgramCommand(command);
   run.pid = forkpty(&run.terminal, nullptr, nullptr, nullptr);
   if (run.pid == 0) {
-    for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE}) signal(s, SIG_DFL);
+    RestoreEndingSignals();
     if (chdir(directory.c_str()) != 0) _exit(126);
     ExecCommand(command);
   }

@@ -33,12 +33,11 @@ struct OutputCase {
 
 // Runs the program with standard output sent to /dev/full by the shell.
 ProcessResult RunIntoFullDisk(const std::vector<std::string>& arguments, const TempDir& dir) {
-  std::vector<std::string> line{"/bin/sh", "-c", "exec \"$@\" >/dev/full", "sh"};
-  for (const std::string& word : ProgramCommand({KX2W_PATH})) line.push_back(word);
-  line.insert(line.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> command = ProgramCommand({KX2W_PATH});
+  command.insert(command.end(), arguments.begin(), arguments.end());
   ProcessOptions options;
   options.workingDirectory = dir.path;
-  return RunProcess(line, options);
+  return RunProcess(InShell("exec \"$@\" >/dev/full", command), options);
 }
 
 TEST(UnwritableOutputTest, FullDiskEndsWithErrorNumber28) {
@@ -130,10 +129,10 @@ TEST(UnwritableOutputTest, ReaderThatStopsEarlyEndsTheRunWithoutHanging) {
   const std::string bigWad = BigWadPath();
   ProcessOptions options;
   options.timeoutSeconds = 60;
-  std::vector<std::string> line{"/bin/bash", "-c",
-                                "\"$@\" | head -c 100; echo \"exit ${PIPESTATUS[0]}\" >&2", "bash"};
-  for (const std::string& word : ProgramCommand({KX2W_PATH, bigWad})) line.push_back(word);
-  ProcessResult result = RunProcess(line, options);
+  ProcessResult result =
+      RunProcess(InShell("\"$@\" | head -c 100; echo \"exit ${PIPESTATUS[0]}\" >&2",
+                         ProgramCommand({KX2W_PATH, bigWad}), "/bin/bash"),
+                 options);
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.output,
             "The following level(s) were found in this IWAD wad:\r\n"
