@@ -75,10 +75,6 @@ $name/share/man/man1/kx2w.1"
     cmp -s "$unpacked/$name/share/man/man1/$program.1" "$native_dir/man/$program.1" ||
       fail "$name/share/man/man1/$program.1 differs from the build's page"
   done
-  # The native programs themselves list the examples' levels.
-  (cd "$native_dir/examples" && "$native_dir/kx2w" MAPDEMO && "$native_dir/kx1w" EPIDEMO) |
-    tr -d '\r' | grep -qz 'MAP10 MAP11 MAP12 .*E2M1 E2M2 ' ||
-    fail "$native_dir/kx2w and kx1w do not list the example WADs"
   for file in LICENSE README.md; do
     cmp -s "$unpacked/$name/share/doc/kestrix/$file" "$source_dir/$file" ||
       fail "$name/share/doc/kestrix/$file differs from the source's"
@@ -86,6 +82,12 @@ $name/share/man/man1/kx2w.1"
   rm -rf "$unpacked"
   [ "$failures" -ne "$failed_before" ] || echo "release: $archive checked"
 }
+
+# The archives' programs are held to what the native ones write, so the
+# native ones must themselves list the examples' levels.
+(cd "$native_dir/examples" && "$native_dir/kx2w" MAPDEMO && "$native_dir/kx1w" EPIDEMO) |
+  tr -d '\r' | grep -qz 'MAP10 MAP11 MAP12 .*E2M1 E2M2 ' ||
+  fail "$native_dir/kx2w and kx1w do not list the example WADs"
 
 for arch in "$@"; do
   make_archive "$arch"
