@@ -3,17 +3,18 @@ and checks the output of every timed run.
 
   measure.py BUILD_DIR WORK_DIR LOAD_AVERAGE [CASE...]
 
-Each case is one WAD of WORK_DIR (made by run_bench.sh); its tools run one
-after another, round after round, the order turning by one each round, so that
-a burst of load on the shared machine falls on all of them alike; the ratios
-are taken from such rounds. Each run is a process started directly (no
-shell), its standard output a file opened before the clock starts, or
-/dev/null; the time is the wall time from the start of the process to its
-end, as hyperfine -N measures it. kx2w's output of every run is compared byte
-for byte with the report layout (report_layout.py), the Python script's with
-its listing. Writes WORK_DIR/measurements.json, with LOAD_AVERAGE (taken
-before the WADs were made); exits 1 when a timed run's output or exit status
-is wrong.
+Each case is one WAD of WORK_DIR, made anew by mkbigwad (ten million entries
+take well under a second; the big WADs stay there, the largest 160 MB). Its
+tools run one after another, round after round, the order turning by one each
+round, so that a burst of load on the shared machine falls on all of them
+alike; the ratios are taken from such rounds. Each run is a process started
+directly (no shell), its standard output a file opened before the clock
+starts, or /dev/null; the time is the wall time from the start of the process
+to its end, as hyperfine -N measures it. kx2w's output of every run is
+compared byte for byte with the report layout (report_layout.py), the Python
+script's with its listing. Writes WORK_DIR/measurements.json, with
+LOAD_AVERAGE (taken before the WADs were made); exits 1 when a timed run's
+output or exit status is wrong.
 """
 import json
 import os
@@ -29,6 +30,7 @@ import report_layout
 build, work = sys.argv[1], sys.argv[2]
 bench = os.path.dirname(os.path.abspath(__file__))
 KX2W = os.path.join(build, "kx2w")
+MKBIGWAD = os.path.join(build, "mkbigwad")
 CAT = shutil.which("cat")
 PYTHON = "/usr/bin/python3"
 DEUTEX = "/usr/games/deutex"
@@ -142,6 +144,7 @@ problems = []
 results = {}
 for name, kind, entries, rounds, slow_rounds, timed in cases:
     wad = os.path.join(work, name + ".wad")
+    subprocess.run([MKBIGWAD, wad, str(entries), "--" + kind], check=True)
     print("== %s: %s entries (%s), %d rounds" % (name, format(entries, ","), kind, rounds),
           flush=True)
     report = report_layout.kx2w_report(kind, entries)

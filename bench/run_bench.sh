@@ -11,7 +11,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
 work="$build/bench"
-mkbigwad="$build/mkbigwad"
 
 # What the benchmark runs, from Debian's packages: installed when missing if
 # this runs as root, else named.
@@ -36,13 +35,6 @@ load=$(cut -d ' ' -f 1-3 /proc/loadavg)
 mkdir -p "$work/iwad"
 # deutex needs a main IWAD; freedoom2.wad stands in for doom2.wad.
 ln -sf /usr/share/games/doom/freedoom2.wad "$work/iwad/doom2.wad"
-
-# The WADs, each made anew (ten million entries take well under a second);
-# the big ones stay in the build directory, the largest 160 MB.
-for wad in maps-1000 maps-100000 maps-1000000 maps-10000000 levels-1000000 levels-10000000; do
-  kind=${wad%-*}
-  "$mkbigwad" "$work/$wad.wad" "${wad##*-}" "--${kind/levels/all-levels}"
-done
 
 status=0
 /usr/bin/python3 -B "$root/bench/measure.py" "$build" "$work" "$load" || status=1
