@@ -140,11 +140,16 @@ def exact_peak(wad):
     return peaks[3]
 
 
+# Every WAD first, as before any timing: the system writes the big ones back
+# to disk in the seconds after.
+for name, kind, entries, *_ in cases:
+    subprocess.run([MKBIGWAD, os.path.join(work, name + ".wad"), str(entries), "--" + kind],
+                   check=True)
+
 problems = []
 results = {}
 for name, kind, entries, rounds, slow_rounds, timed in cases:
     wad = os.path.join(work, name + ".wad")
-    subprocess.run([MKBIGWAD, wad, str(entries), "--" + kind], check=True)
     print("== %s: %s entries (%s), %d rounds" % (name, format(entries, ","), kind, rounds),
           flush=True)
     report = report_layout.kx2w_report(kind, entries)
