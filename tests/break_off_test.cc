@@ -15,8 +15,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -68,12 +66,6 @@ Listing FullListing() {
   }
   AddText(listing, "\r\n");
   return listing;
-}
-
-// The bytes of the file at path.
-std::string FileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // True while the child has not ended; it is not reaped.
@@ -159,7 +151,7 @@ TEST_F(BreakOffTest, IntoAFileTheOutputIsAPrefixOfTheListing) {
       kill(child, signalNumber);
       std::optional<int> status = WaitWithDeadline(child, 30);
       close(out);
-      ExpectBrokenOff(FileBytes(path), moment, signalNumber, status);
+      ExpectBrokenOff(ReadFileBytes(path), moment, signalNumber, status);
     }
   }
 }

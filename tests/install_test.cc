@@ -8,6 +8,7 @@
 #include "tests/expected_output.h"
 #include "tests/packaging_support.h"
 #include "tests/process_runner.h"
+#include "tools/wad_builder.h"
 
 namespace {
 

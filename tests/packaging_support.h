@@ -18,9 +18,6 @@ inline const std::string kVersion = KESTRIX_VERSION;
 inline const std::string kCmake = KESTRIX_CMAKE;
 inline const std::string kCpack = KESTRIX_CPACK;
 
-// The whole content of a file; empty when it cannot be read.
-std::string ReadFileBytes(const std::string& path);
-
 // The regular files under a directory, as sorted paths relative to it.
 std::vector<std::string> RegularFilesUnder(const std::string& directory);
 

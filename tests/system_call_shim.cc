@@ -7,7 +7,7 @@
 //   descriptors from 3 on; write on standard output), with the error number
 //   ERRNO.
 // - KESTRIX_SIGNAL_BEFORE_WAIT="SIGNAL:FD" raises the signal once, right
-//   before the first read, write or pselect on descriptor FD: a signal that
+//   before the first read, write, poll or ppoll on descriptor FD: a signal that
 //   arrives after the program last looked for one and before it waits.
 
 // The shim stands in for lseek and lseek64 each under its own name, so it
@@ -16,8 +16,8 @@
 #undef _FILE_OFFSET_BITS
 
 #include <dlfcn.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/select.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -105,17 +105,16 @@ ssize_t write(int descriptor, const void* bytes, size_t count) {
   return next(descriptor, bytes, count);
 }
 
-int pselect(int count, fd_set* reads, fd_set* writes, fd_set* errors, const timespec* timeout,
-            const sigset_t* mask) {
-  static auto next =
-      Next<int (*)(int, fd_set*, fd_set*, fd_set*, const timespec*, const sigset_t*)>("pselect");
-  for (int descriptor = 0; descriptor < count; ++descriptor) {
-    if ((reads != nullptr && FD_ISSET(descriptor, reads)) ||
-        (writes != nullptr && FD_ISSET(descriptor, writes))) {
-      SignalBefore(descriptor);
-    }
-  }
-  return next(count, reads, writes, errors, timeout, mask);
+int ppoll(pollfd* descriptors, nfds_t count, const timespec* timeout, const sigset_t* mask) {
+  static auto next = Next<int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*)>("ppoll");
+  for (nfds_t i = 0; i < count; ++i) SignalBefore(descriptors[i].fd);
+  return next(descriptors, count, timeout, mask);
+}
+
+int poll(pollfd* descriptors, nfds_t count, int timeout) {
+  static auto next = Next<int (*)(pollfd*, nfds_t, int)>("poll");
+  for (nfds_t i = 0; i < count; ++i) SignalBefore(descriptors[i].fd);
+  return next(descriptors, count, timeout);
 }
 
 off_t lseek(int descriptor, off_t offset, int whence) {

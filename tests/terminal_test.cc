@@ -17,6 +17,7 @@
 
 #include "tests/expected_output.h"
 #include "tests/process_runner.h"
+#include "tests/report_model.h"
 #include "tools/wad_builder.h"
 
 namespace {
@@ -45,6 +46,34 @@ TerminalRun StartOnTerminal(const std::string& program, const std::string& direc
     RestoreEndingSignals();
     if (chdir(directory.c_str()) != 0) _exit(126);
     ExecCommand(command);
+  }
+  return run;
+}
+
+// Starts the program on a pseudo-terminal under a session leader that
+// survives a hang-up, as a shell does: the system then signals the hang-up
+// to the leader alone. The leader ends with the program's exit code.
+TerminalRun StartUnderLeader(const std::string& program, const std::string& directory,
+                             const char* argument = nullptr) {
+  TerminalRun run;
+  std::vector<std::string> command{program};
+  if (argument != nullptr) command.push_back(argument);
+  command = ProgramCommand(command);
+  run.pid = forkpty(&run.terminal, nullptr, nullptr, nullptr);
+  if (run.pid == 0) {
+    struct sigaction survive {};
+    survive.sa_handler = [](int) {};
+    sigaction(SIGHUP, &survive, nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+      RestoreEndingSignals();
+      if (chdir(directory.c_str()) != 0) _exit(126);
+      ExecCommand(command);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   }
   return run;
 }
@@ -158,6 +187,34 @@ TEST_F(TerminalTest, BreakingOffAtThePromptEndsWith255) {
     Type(run, c.keys);
     EXPECT_EQ(WaitForExit(run), 255);
     EXPECT_EQ(run.shown.substr(0, kKx2wPrompt.size()), kKx2wPrompt);
+  }
+}
+
+// A terminal that goes away under a shell gives the program no signal: its
+// next read or write fails instead, which ends the run as a hang-up does.
+TEST_F(TerminalTest, TerminalGoingAwayUnderALeaderEndsWith255) {
+  const std::string wad = WadBytes("PWAD", std::vector<std::string>(100000, "MAP07"));
+  ASSERT_TRUE(WriteFileBytes(dir_.Path("LONG.WAD"), wad));
+  const std::string listing = AsShown(ModelListing("LONG", wad, true).output);
+  struct {
+    const char* what;
+    const char* argument;  // None: at the prompt.
+    std::string shownFirst;
+  } cases[] = {
+      {"at the prompt", nullptr, kKx2wPrompt},
+      {"during a long listing", "LONG", listing.substr(0, 64 * 1024)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalRun run = StartUnderLeader(kKx2w, dir_.path, c.argument);
+    ASSERT_TRUE(ReadUntil(run, c.shownFirst)) << run.shown.size() << " bytes shown";
+    close(run.terminal);
+    EXPECT_EQ(WaitForChild(run.pid, 10), 255);
+    if (c.argument != nullptr) {
+      ASSERT_LT(run.shown.size(), listing.size()) << "the listing was not broken off";
+      EXPECT_TRUE(listing.compare(0, run.shown.size(), run.shown) == 0)
+          << "not a prefix of the listing; " << run.shown.size() << " bytes";
+    }
   }
 }
 

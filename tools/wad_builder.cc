@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -79,6 +80,11 @@ bool WriteSyntheticWad(const std::string& path, std::string_view identification,
     left -= part;
   }
   return static_cast<bool>(file.flush());
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 bool WriteFileBytes(const std::string& path, std::string_view bytes) {

@@ -38,4 +38,7 @@ bool WriteSyntheticWad(const std::string& path, std::string_view identification,
 // Writes bytes to the file at path; false when it cannot be written.
 bool WriteFileBytes(const std::string& path, std::string_view bytes);
 
+// The whole content of the file at path; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
 #endif  // KESTRIX_TOOLS_WAD_BUILDER_H_

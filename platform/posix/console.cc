@@ -1,9 +1,10 @@
 // The console of a terminal program: standard output for text, standard input
 // for the typed line, and the signals by which a user breaks off the run.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/select.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,17 +42,29 @@ volatile sig_atomic_t breakOffSignal;
 char outputBuffer[kOutputBlockSize + kOutputSpillSize];
 std::size_t outputStart;
 std::size_t outputEnd;
+// Taken at the start: a terminal that has hung up no longer answers isatty.
 bool outputIsTerminal;
-// True for a pipe, a FIFO or a socket, whose writes wait on a reader. Not for
-// a terminal: it takes a line at a time and waits only when the user stops
-// it (Ctrl+S), and a wait before each of its writes would double the time of
-// a listing there.
+bool inputIsTerminal;
+// True for a pipe, a FIFO or a socket open for writing, whose writes wait on
+// a reader. Not for a terminal: it takes a line at a time and waits only when
+// the user stops it (Ctrl+S), and a wait before each of its writes would
+// double the time of a listing there. Not for a descriptor that is closed or
+// open for reading only: the write reports it, where a wait would never end.
 bool outputMayWait;
 
 // Notes a break-off signal. Installed without SA_RESTART, so that a write or
 // read that waits (a full pipe, the prompt) returns and the note is seen.
 void NoteBreakOff(int signalNumber) {
   if (breakOffSignal == 0) breakOffSignal = signalNumber;
+}
+
+// True when standard input is a terminal that has gone away, after a read of
+// it gave got: the read failed with EIO, or read as ended and the terminal
+// then refuses to give its settings.
+bool InputHasHungUp(ssize_t got) {
+  if (!inputIsTerminal) return false;
+  termios settings;
+  return (got < 0 || tcgetattr(STDIN_FILENO, &settings) != 0) && errno == EIO;
 }
 
 // Writes what the buffer holds up to end, waiting while standard output is
@@ -69,6 +82,12 @@ int WriteHeldOutput(std::size_t end) {
       continue;
     }
     if (errno == EINTR) continue;
+    // The terminal has gone away: a hang-up, which the system signals to the
+    // session leader alone.
+    if (errno == EIO && outputIsTerminal) {
+      NoteBreakOff(SIGHUP);
+      continue;
+    }
     if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
     wait = true;
   }
@@ -99,9 +118,11 @@ void FlushOrEndRun() {
 
 void StartTerminal() {
   outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+  inputIsTerminal = isatty(STDIN_FILENO) == 1;
   struct stat output;
-  outputMayWait =
-      !outputIsTerminal && (fstat(STDOUT_FILENO, &output) != 0 || !S_ISREG(output.st_mode));
+  const int outputFlags = fcntl(STDOUT_FILENO, F_GETFL);
+  outputMayWait = !outputIsTerminal && outputFlags >= 0 && (outputFlags & O_ACCMODE) != O_RDONLY &&
+                  fstat(STDOUT_FILENO, &output) == 0 && !S_ISREG(output.st_mode);
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = NoteBreakOff;
@@ -129,16 +150,21 @@ void WaitUntilReady(int descriptor, bool forWriting) {
   for (int signalNumber : kBreakOffSignals) sigaddset(&breakOff, signalNumber);
   // Cannot fail with these arguments.
   sigprocmask(SIG_BLOCK, &breakOff, &before);
-  if (breakOffSignal == 0) {
-    fd_set ready;
-    FD_ZERO(&ready);
-    FD_SET(descriptor, &ready);
-    // The signals come through only while pselect waits. Whatever it gives,
-    // the read or write that follows reports a descriptor that is refused.
-    (void)pselect(descriptor + 1, forWriting ? nullptr : &ready, forWriting ? &ready : nullptr,
-                  nullptr, nullptr, &before);
-  }
+  // Whatever the wait gives (an error or a hang-up of the descriptor
+  // included), the read or write that follows reports it.
+  pollfd wanted{descriptor, static_cast<short>(forWriting ? POLLOUT : POLLIN), 0};
+#if KESTRIX_HAVE_PPOLL
+  // The signals come through only while ppoll waits.
+  if (breakOffSignal == 0) (void)ppoll(&wanted, 1, nullptr, &before);
   sigprocmask(SIG_SETMASK, &before, nullptr);
+#else
+  // The signals come through from here on, and the wait looks at the note
+  // again this often, so that a signal just before it is seen that late.
+  constexpr int kNoteLookMilliseconds = 50;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  while (breakOffSignal == 0 && poll(&wanted, 1, kNoteLookMilliseconds) == 0) {
+  }
+#endif
 }
 
 int FlushOutput() {
@@ -212,8 +238,12 @@ std::size_t ReadLine(char* text, std::size_t maxLength) {
     // Input that whoever shares it left non-blocking is read first: such a
     // read cannot wait, and a FIFO that never had a writer reads as ended
     // there, where the wait would hold it forever.
+    // Input that is closed or open for writing only is not waited on either:
+    // the read reports it.
     const int flags = fcntl(STDIN_FILENO, F_GETFL);
-    if (flags < 0 || (flags & O_NONBLOCK) == 0) WaitUntilReady(STDIN_FILENO, false);
+    if (flags >= 0 && (flags & O_NONBLOCK) == 0 && (flags & O_ACCMODE) != O_WRONLY) {
+      WaitUntilReady(STDIN_FILENO, false);
+    }
     EndRunIfBrokenOff();
     unsigned char c;
     ssize_t got = read(STDIN_FILENO, &c, 1);
@@ -222,6 +252,9 @@ std::size_t ReadLine(char* text, std::size_t maxLength) {
       WaitUntilReady(STDIN_FILENO, false);
       continue;
     }
+    // A terminal that has gone away ends the run as a hang-up does.
+    if (got <= 0 && InputHasHungUp(got)) NoteBreakOff(SIGHUP);
+    EndRunIfBrokenOff();
     if (got < 0) ReportRunTimeError(errno, kConsoleReadPlace);
     if (got == 0 || c == '\n') break;
     if (c < 0x20) continue;
@@ -229,7 +262,7 @@ std::size_t ReadLine(char* text, std::size_t maxLength) {
   }
   // A terminal echoes what is typed; other input is echoed here, so that the
   // output reads as the screen would show it.
-  if (isatty(STDIN_FILENO) != 1) {
+  if (!inputIsTerminal) {
     WriteText({line, kept});
     WriteLineEnd();
   }

@@ -11,10 +11,11 @@ void StartTerminal();
 // itself). Called after each wait.
 void EndRunIfBrokenOff();
 
-// Waits until the descriptor can be read (or written, when forWriting)
-// without waiting, or until a break-off signal is noted. The signals are held
-// back from the last look at the note until the wait begins, so that one that
-// arrives in between still cuts the wait short.
+// Waits until the descriptor, of any number, can be read (or written, when
+// forWriting) without waiting, reports an error or a hang-up, or a break-off
+// signal is noted. The signals are held back from the last look at the note
+// until the wait begins, so that one that arrives in between still cuts the
+// wait short.
 void WaitUntilReady(int descriptor, bool forWriting);
 
 // Writes out what standard output holds back. Gives 0 or the error number of
