@@ -14,7 +14,9 @@ WadFile wadFile;
 WadHeader wadHeader;
 LevelReport levelReport;
 
-constexpr std::string_view kWadExtension = ".WAD";
+// Tried in turn after the name as given: the upper case of DOS and Windows,
+// then the lower case of most WADs on file systems that tell cases apart.
+constexpr std::string_view kWadExtensions[] = {".WAD", ".wad"};
 
 // Writes "File <name><complaint>" as one line and ends the run with exit code 2.
 [[noreturn]] void RefuseWad(const WadName& wadName, std::string_view complaint) {
@@ -33,13 +35,16 @@ bool IsWadIdentification(const char (&identification)[4]) {
 
 void OpenWad(WadFile& file, const WadName& wadName) {
   FileHandle handle;
-  if (!OpenFile(wadName.text, &handle)) {
-    char withExtension[kWadNameMaxLength + kWadExtension.size() + 1];
+  bool opened = OpenFile(wadName.text, &handle);
+  for (std::string_view extension : kWadExtensions) {
+    if (opened) break;
+    char withExtension[kWadNameMaxLength + kWadExtensions[0].size() + 1];
     std::memcpy(withExtension, wadName.text, wadName.length);
-    std::memcpy(withExtension + wadName.length, kWadExtension.data(), kWadExtension.size());
-    withExtension[wadName.length + kWadExtension.size()] = '\0';
-    if (!OpenFile(withExtension, &handle)) RefuseWad(wadName, " cannot be opened.");
+    std::memcpy(withExtension + wadName.length, extension.data(), extension.size());
+    withExtension[wadName.length + extension.size()] = '\0';
+    opened = OpenFile(withExtension, &handle);
   }
+  if (!opened) RefuseWad(wadName, " cannot be opened.");
   AttachWadFile(file, handle);
 }
 

@@ -13,8 +13,8 @@
 // WAD file, or cannot be read.
 WadFile& ListLevels(const WadName& wadName, const Variant& variant);
 
-// Opens wadName, or else wadName followed by ".WAD"; ends the run with a
-// message and exit code 2 when neither opens.
+// Opens wadName, or else wadName followed by ".WAD", or else by ".wad"; ends
+// the run with a message and exit code 2 when none opens.
 void OpenWad(WadFile& file, const WadName& wadName);
 
 // Reads the header; ends the run with error 100 when the file is too short,

@@ -217,6 +217,36 @@ TEST_F(ProgramTest, TriesTheNameThenTheNameWithWad) {
   }
 }
 
+// On a file system that tells cases apart, the lower-case extension is tried
+// after the upper-case one.
+TEST_F(ProgramTest, TriesTheLowerCaseExtensionLast) {
+  // Each file holds a level of each game of its own, to tell which was listed.
+  const auto write = [&](const std::string& name, const std::string& map, const std::string& e) {
+    Write(name, WadBytes("PWAD", {map, e}));
+  };
+  write("lower.wad", "MAP01", "E1M1");
+  write("both.WAD", "MAP02", "E1M2");
+  write("both.wad", "MAP03", "E1M3");
+  write("exact", "MAP04", "E1M4");
+  write("exact.wad", "MAP05", "E1M5");
+  struct {
+    const char* name;
+    std::string kx2wOutput;
+    std::string kx1wOutput;
+    int exitCode;
+  } cases[] = {
+      {"lower", kPwadHeading + "    MAP01 \r\n", kPwadHeading + "    E1M1 \r\n", 0},
+      {"both", kPwadHeading + "    MAP02 \r\n", kPwadHeading + "    E1M2 \r\n", 0},
+      {"exact", kPwadHeading + "    MAP04 \r\n", kPwadHeading + "    E1M4 \r\n", 0},
+      {"missing", "File missing cannot be opened.\r\n", "File missing cannot be opened.\r\n", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectRun(Run(kKx2w, {c.name}), c.kx2wOutput, "", c.exitCode);
+    ExpectRun(Run(kKx1w, {c.name}), c.kx1wOutput, "", c.exitCode);
+  }
+}
+
 // The first folder on the way to path that other users may not enter, or "".
 std::string FirstPrivateFolder(const std::filesystem::path& path) {
   for (std::filesystem::path folder = path;; folder = folder.parent_path()) {
