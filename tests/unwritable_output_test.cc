@@ -5,11 +5,10 @@
 // does not leave the program hanging.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,10 +87,7 @@ ProcessResult RunWithoutReader(const std::string& wadPath, bool closedDescriptor
   int status = 0;
   waitpid(child, &status, 0);
   ProcessResult result;
-  std::ifstream error(dir.Path("stderr"));
-  std::stringstream text;
-  text << error.rdbuf();
-  result.error = text.str();
+  result.error = ReadFileBytes(dir.Path("stderr"));
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
@@ -120,6 +116,40 @@ TEST(UnwritableOutputTest, ClosedStandardOutputEndsWithErrorNumber9) {
   ProcessResult result = RunWithoutReader(dir.Path("SMALL.WAD"), true);
   EXPECT_EQ(result.error, "Runtime error 9 at 0003:0001.\n");
   EXPECT_EQ(result.exitCode, 9);
+}
+
+// A listing into a file that reaches the file-size limit (ulimit -f) ends by
+// SIGXFSZ, as any program's write past it; with SIGXFSZ set aside, the
+// refused write (EFBIG) is reported. What was written is the listing's start.
+TEST(UnwritableOutputTest, FileSizeLimitEndsBySigxfszUnlessItIsSetAside) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir.Path("LARGE.WAD"), kLargeWad));
+  const std::string listing = ModelListing("LARGE", kLargeWad, true).output;
+  struct {
+    const char* what;
+    std::string script;
+    int signal;
+    std::string error;
+    int exitCode;
+  } cases[] = {
+      {"SIGXFSZ at its default", "ulimit -f 8; exec \"$@\" >out", SIGXFSZ, "", -1},
+      {"SIGXFSZ set aside", "trap '' XFSZ; ulimit -f 8; exec \"$@\" >out", 0,
+       "Runtime error 27 at 0003:0001.\n", 27},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProcessOptions options;
+    options.workingDirectory = dir.path;
+    ProcessResult result =
+        RunProcess(InShell(c.script, ProgramCommand({KX2W_PATH, "LARGE"})), options);
+    EXPECT_EQ(result.signal, c.signal);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    const std::string written = ReadFileBytes(dir.Path("out"));
+    EXPECT_GT(written.size(), 0u);
+    EXPECT_LT(written.size(), listing.size());
+    EXPECT_TRUE(listing.starts_with(written)) << written.size() << " bytes written";
+  }
 }
 
 // kx2w big.wad | head -c 100: head takes its bytes and goes; the program's
