@@ -14,6 +14,8 @@ set(kx2w_LAST_LEVEL MAP99)
 set(kx2w_NOT_LEVELS [[.B MAP00
 is not a level.]])
 set(kx2w_IWAD_NAME DOOM2)
+# An IWAD of Debian's freedoom package, in /usr/share/games/doom.
+set(kx2w_FREE_IWAD freedoom2)
 set(kx2w_PROMPT "Wad file Name (for DooM II or HeXen)?")
 set(kx2w_HELP_GAMES_LINE "This program reads a WAD file of DooM II & HeXen and")
 set(kx2w_COMMAND KX2)
@@ -38,6 +40,7 @@ and
 .B E1M0
 are not levels.]])
 set(kx1w_IWAD_NAME DOOM)
+set(kx1w_FREE_IWAD freedoom1)
 set(kx1w_PROMPT "Wad file Name (for DooM or Heretic)?")
 set(kx1w_HELP_GAMES_LINE "This program reads a WAD file of DooM & Heretic and")
 set(kx1w_COMMAND KX1)
@@ -53,7 +56,7 @@ function(kestrix_man_page program other)
   string(TOUPPER ${program} PAGE_TITLE)
   set(OTHER_PROGRAM ${other})
   foreach(text LEVEL_KIND GAME_1 GAME_2 LEVEL_PATTERN FIRST_LEVEL LAST_LEVEL NOT_LEVELS
-               IWAD_NAME PROMPT HELP_GAMES_LINE COMMAND DEMO DEMO_DESCRIPTION DEMO_LISTING)
+               IWAD_NAME FREE_IWAD PROMPT HELP_GAMES_LINE COMMAND DEMO DEMO_DESCRIPTION DEMO_LISTING)
     set(${text} "${${program}_${text}}")
     set(OTHER_${text} "${${other}_${text}}")
   endforeach()
