@@ -18,8 +18,13 @@ demo: build
 	cd $(BUILD_DIR)/examples && ../kx2w MAPDEMO
 	cd $(BUILD_DIR)/examples && ../kx1w EPIDEMO
 
+# Runs the tests of build folder $(1), $(2) at a time, then says why each
+# skipped test skipped.
+RUN_TESTS = ctest --test-dir $(1) --output-on-failure -j $(2); status=$$?; \
+	cmake -D LOG=$(1)/Testing/Temporary/LastTest.log -P tests/skip_reasons.cmake; exit $$status
+
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	$(call RUN_TESTS,$(BUILD_DIR),$(JOBS))
 
 clean:
 	rm -rf $(BUILD_DIR)
@@ -76,7 +81,7 @@ test-sanitize:
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
 	cmake --build $(SANITIZE_DIR) -j 4
-	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j 4
+	$(call RUN_TESTS,$(SANITIZE_DIR),4)
 
 # kx2w beside cat, deutex and a Python script on huge directories; writes
 # bench/results.md and bench/time-vs-entries.png. Takes a few minutes.
@@ -120,7 +125,7 @@ test-arch: build
 	cmake -S . -B $(ARCH_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-$(ARCH).cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DKESTRIX_HOST_TOOLS=$(CURDIR)/$(BUILD_DIR)/host-tools.cmake
 	cmake --build $(ARCH_BUILD_DIR) -j $(JOBS)
-	ctest --test-dir $(ARCH_BUILD_DIR) --output-on-failure -j $(JOBS)
+	$(call RUN_TESTS,$(ARCH_BUILD_DIR),$(JOBS))
 
 # The release archives, build-release/kestrix-VERSION-linux-ARCH.tar.gz: the
 # programs linked statically, with their pages, the README and the LICENSE;
