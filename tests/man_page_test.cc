@@ -2,7 +2,6 @@
 // version, and their EXAMPLES show what the programs really write.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -95,49 +94,12 @@ std::vector<std::string> ExampleLines(const std::string& page) {
   return lines;
 }
 
-std::string ShellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs the commands of each page's examples ("$ " lines) one after another in
-// one shell, in a directory holding the example WADs, where kx2w and kx1w are
-// the built programs. The shell writes each command line before it runs, so
-// that the whole output must equal the examples, line for line.
 TEST(ManPageTest, ExamplesShowWhatTheProgramsWrite) {
   for (const char* page : kPages) {
     SCOPED_TRACE(page);
     std::vector<std::string> lines = ExampleLines(ReadFileBytes(kManDir + "/" + page));
     ASSERT_FALSE(lines.empty());
-    TempDir dir;
-    for (const char* wad : {"MAPDEMO.WAD", "EPIDEMO.WAD"}) {
-      std::filesystem::copy_file(kExamplesDir + "/" + wad, dir.Path(wad));
-    }
-    std::string script = "exec 2>&1\nstatus=0\n";
-    for (const char* program : {"kx2w", "kx1w"}) {
-      script += std::string(program) + "() {";
-      for (const std::string& word : ProgramCommand({kProgramDir + "/" + program})) {
-        script += " " + ShellQuoted(word);
-      }
-      script += " \"$@\"; }\n";
-    }
-    std::string shown;
-    for (const std::string& line : lines) {
-      shown += line + "\n";
-      if (line.rfind("$ ", 0) != 0) continue;
-      script += "printf '%s\\n' " + ShellQuoted(line) + "\n(exit $status)\n" + line.substr(2) +
-                "\nstatus=$?\n";
-    }
-    ProcessOptions options;
-    options.workingDirectory = dir.path;
-    ProcessResult result = RunProcess({"/bin/sh", "-c", script}, options);
-    std::string written;
-    for (std::size_t i = 0; i < result.output.size(); ++i) {
-      if (result.output.compare(i, 2, "\r\n") != 0) written += result.output[i];
-    }
-    EXPECT_EQ(written, shown);
-    EXPECT_EQ(result.exitCode, 0);
+    ExpectExamplesShowWhatTheProgramsWrite(lines);
   }
 }
 

@@ -21,4 +21,11 @@ inline const std::string kCpack = KESTRIX_CPACK;
 // The regular files under a directory, as sorted paths relative to it.
 std::vector<std::string> RegularFilesUnder(const std::string& directory);
 
+// Runs the commands of an example session (its "$ " lines) one after another
+// in one shell, in a directory holding the example WADs, where kx2w and kx1w
+// are the built programs, and expects the session's lines to be what the
+// shell and the programs write: each command line, then its output (with
+// CR LF taken as LF, and standard error with it).
+void ExpectExamplesShowWhatTheProgramsWrite(const std::vector<std::string>& lines);
+
 #endif  // KESTRIX_TESTS_PACKAGING_SUPPORT_H_
