@@ -1,7 +1,6 @@
 // The platform's services served from memory: see memory_platform.h.
 #include "platform/memory/memory_platform.h"
 
-#include <cstdio>
 #include <cstring>
 
 std::jmp_buf memoryRunEnd;
@@ -98,9 +97,7 @@ void EndRun(int exitCode) {
 }
 
 void ReportRunTimeError(int errorNumber, RunTimePlace place) {
-  std::snprintf(memoryRunResult.errorReport, sizeof memoryRunResult.errorReport,
-                "Runtime error %d at %04X:%04X.", errorNumber, static_cast<unsigned>(place.unit),
-                static_cast<unsigned>(place.operation));
+  FormatRunTimeError(errorNumber, place, memoryRunResult.errorReport);
   memoryRunResult.exitCode = errorNumber & 0xFF;
   std::longjmp(memoryRunEnd, 1);
 }

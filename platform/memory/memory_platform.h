@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/run_time_error.h"
 
 // The most console output one run can keep.
 inline constexpr std::size_t kMemoryOutputMaxSize = 1 << 20;
@@ -39,7 +40,7 @@ inline constexpr int kMemoryOutputFullError = 28;
 struct MemoryRunResult {
   char output[kMemoryOutputMaxSize];  // What the console got.
   std::size_t outputLength;
-  char errorReport[64];  // The run-time error report's line, or empty.
+  char errorReport[kRunTimeErrorTextSize];  // The run-time error report's line, or empty.
   int exitCode;
   int openCalls;  // Opens asked for, failed ones included.
 };

@@ -1,10 +1,9 @@
 // The command line and the end of a run of a terminal program.
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "platform/platform.h"
 #include "platform/posix/terminal.h"
+#include "platform/run_time_error.h"
 
 namespace {
 
@@ -33,10 +32,9 @@ void EndRun(int exitCode) {
 void ReportRunTimeError(int errorNumber, RunTimePlace place) {
   // What was written before stays; a failure to write it is not reported again.
   (void)FlushOutput();
-  char report[64];
-  int length =
-      std::snprintf(report, sizeof report, "Runtime error %d at %04X:%04X.\n", errorNumber,
-                    static_cast<unsigned>(place.unit), static_cast<unsigned>(place.operation));
-  if (length > 0) (void)!write(STDERR_FILENO, report, static_cast<std::size_t>(length));
+  char report[kRunTimeErrorTextSize + 1];
+  std::size_t length = FormatRunTimeError(errorNumber, place, report);
+  report[length++] = '\n';
+  (void)!write(STDERR_FILENO, report, length);
   _exit(errorNumber & 0xFF);
 }

@@ -1,10 +1,10 @@
 // The command line and the ends of a run of a Windows program.
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/run_time_error.h"
 #include "platform/win32/command_line.h"
 #include "platform/win32/console_window.h"
 
@@ -41,9 +41,8 @@ void EndRun(int exitCode) {
 }
 
 void ReportRunTimeError(int errorNumber, RunTimePlace place) {
-  char report[64];
-  std::snprintf(report, sizeof report, "Runtime error %d at %04X:%04X.", errorNumber,
-                static_cast<unsigned>(place.unit), static_cast<unsigned>(place.operation));
+  char report[kRunTimeErrorTextSize];
+  FormatRunTimeError(errorNumber, place, report);
   // No caption: the system's default one.
   MessageBoxA(nullptr, report, nullptr, MB_SYSTEMMODAL | MB_ICONSTOP | MB_OK);
   ExitProcess(static_cast<UINT>(errorNumber & 0xFF));

@@ -1,0 +1,10 @@
+#include "platform/run_time_error.h"
+
+#include <cstdio>
+
+std::size_t FormatRunTimeError(int errorNumber, RunTimePlace place, char* text) {
+  const int length =
+      std::snprintf(text, kRunTimeErrorTextSize, "Runtime error %d at %04X:%04X.", errorNumber,
+                    static_cast<unsigned>(place.unit), static_cast<unsigned>(place.operation));
+  return length > 0 ? static_cast<std::size_t>(length) : 0;
+}
