@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto refusal = static_cast<Refusal>(data[0] >> 3 & 3);
   const int refusedRead = (data[0] >> 5) + 1;
   const std::size_t room = data[1] < 128 ? kMemoryOutputMaxSize : (data[1] - 128u) * 4;
-  const Variant& variant = mapLevels ? kDoom2Variant : kDoom1Variant;
+  const Variant& variant = mapLevels ? kKx2wVariant : kKx1wVariant;
 
   const char* const kArguments[] = {"FUZZ.WAD", "FUZZ", "GONE", nullptr};
   memoryRunSetup = MemoryRunSetup{};

@@ -5,5 +5,5 @@
 
 int main(int argc, char** argv) {
   StartPlatform(argc, argv);
-  EndRun(RunLevelFinder(kDoom1Variant));
+  EndRun(RunLevelFinder(kKx1wVariant));
 }

@@ -5,5 +5,5 @@
 
 int main(int argc, char** argv) {
   StartPlatform(argc, argv);
-  EndRun(RunLevelFinder(kDoom2Variant));
+  EndRun(RunLevelFinder(kKx2wVariant));
 }

@@ -6,7 +6,7 @@
 #include "levelfinder/variant.h"
 
 // KX2W: the MAP levels of DooM II and HeXen.
-inline constexpr Variant kDoom2Variant{
+inline constexpr Variant kKx2wVariant{
     LevelPattern::MapNumber,
     "Wad file Name (for DooM II or HeXen)?",
     "This program reads a WAD file of DooM II & HeXen and",
@@ -14,7 +14,7 @@ inline constexpr Variant kDoom2Variant{
 };
 
 // KX1W: the ExMy levels of DooM and Heretic.
-inline constexpr Variant kDoom1Variant{
+inline constexpr Variant kKx1wVariant{
     LevelPattern::EpisodeMission,
     "Wad file Name (for DooM or Heretic)?",
     "This program reads a WAD file of DooM & Heretic and",
