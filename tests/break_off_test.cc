@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "tests/process_runner.h"
+#include "tests/report_model.h"
 #include "tests/system_call_shim.h"
 #include "tools/wad_builder.h"
 
@@ -35,39 +35,6 @@ constexpr std::int32_t kEntries = 3'000'000;
 // The command that lists ALL.WAD.
 const std::vector<std::string> kListAll = ProgramCommand({KX2W_PATH, "ALL.WAD"});
 
-// The full listing of ALL.WAD, and at which of its offsets a text of the
-// report ends (the offsets where a break-off may cut it).
-struct Listing {
-  std::string text;
-  std::vector<bool> textEnds;
-};
-
-void AddText(Listing& listing, const std::string& text) {
-  listing.text += text;
-  listing.textEnds.resize(listing.text.size(), false);
-  listing.textEnds.push_back(true);
-}
-
-Listing FullListing() {
-  Listing listing;
-  listing.textEnds.push_back(true);
-  for (const char* text : {"The following level(s) were found in this ", "IWAD", " wad:", "\r\n"}) {
-    AddText(listing, text);
-  }
-  for (std::int32_t entry = 0; entry < kEntries; ++entry) {
-    if (entry % 9 == 0) {
-      if (entry > 0) AddText(listing, "\r\n");
-      AddText(listing, "    ");
-    }
-    char name[6];
-    std::snprintf(name, sizeof name, "MAP%02d", entry % 99 + 1);
-    AddText(listing, name);
-    AddText(listing, " ");
-  }
-  AddText(listing, "\r\n");
-  return listing;
-}
-
 // True while the child has not ended; it is not reaped.
 bool StillRunning(pid_t child) {
   siginfo_t info{};
@@ -79,8 +46,9 @@ class BreakOffTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir;
-    ASSERT_TRUE(WriteSyntheticWad(dir_->Path("ALL.WAD"), "IWAD", kEntries, false));
-    listing_ = new Listing(FullListing());
+    const std::string wad = LevelsWad(kEntries);
+    ASSERT_TRUE(WriteFileBytes(dir_->Path("ALL.WAD"), wad));
+    listing_ = new ModelOutcome(ModelListing("ALL.WAD", wad, true));
   }
   static void TearDownTestSuite() {
     delete listing_;
@@ -99,19 +67,19 @@ class BreakOffTest : public testing::Test {
       EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 255) << "status " << *status;
     }
     EXPECT_GE(output.size(), atLeast);
-    ASSERT_LT(output.size(), listing_->text.size()) << "the listing was not broken off";
-    EXPECT_TRUE(listing_->text.compare(0, output.size(), output) == 0)
+    ASSERT_LT(output.size(), listing_->output.size()) << "the listing was not broken off";
+    EXPECT_TRUE(listing_->output.compare(0, output.size(), output) == 0)
         << "not a prefix of the listing; " << output.size() << " bytes";
     EXPECT_TRUE(listing_->textEnds[output.size()])
         << "cut inside a text: ..." << output.substr(output.size() < 20 ? 0 : output.size() - 20);
   }
 
   static TempDir* dir_;
-  static Listing* listing_;
+  static ModelOutcome* listing_;  // The full listing.
 };
 
 TempDir* BreakOffTest::dir_;
-Listing* BreakOffTest::listing_;
+ModelOutcome* BreakOffTest::listing_;
 
 constexpr int kBreakOffSignals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
 
@@ -133,7 +101,7 @@ bool ReadPipe(int pipe, std::string& into, std::size_t until, bool slow) {
 TEST_F(BreakOffTest, IntoAFileTheOutputIsAPrefixOfTheListing) {
   std::mt19937 seeded(20261222);
   // Up to 40 % of the listing: the run still has most of its work before it.
-  std::uniform_int_distribution<std::size_t> moments(1, listing_->text.size() * 2 / 5);
+  std::uniform_int_distribution<std::size_t> moments(1, listing_->output.size() * 2 / 5);
   for (int signalNumber : kBreakOffSignals) {
     for (int round = 0; round < 6; ++round) {
       const std::size_t moment = moments(seeded);
@@ -176,7 +144,7 @@ TEST_F(BreakOffTest, ThroughASlowReaderTheOutputIsAPrefixOfTheListing) {
       // has handed over part of its bytes.
       usleep(1000);
       kill(child, signalNumber);
-      read = read && ReadPipe(out[0], output, listing_->text.size() + 1, true);
+      read = read && ReadPipe(out[0], output, listing_->output.size() + 1, true);
       close(out[0]);
       std::optional<int> status = WaitWithDeadline(child, 30);
       ASSERT_TRUE(read);
@@ -196,13 +164,13 @@ TEST_F(BreakOffTest, SignalSetAsideAtStartStaysSetAside) {
     std::string output;
     bool read = ReadPipe(out[0], output, 1 << 20, false);
     kill(child, signalNumber);
-    read = read && ReadPipe(out[0], output, listing_->text.size() + 1, false);
+    read = read && ReadPipe(out[0], output, listing_->output.size() + 1, false);
     close(out[0]);
     std::optional<int> status = WaitWithDeadline(child, 30);
     ASSERT_TRUE(read);
     ASSERT_TRUE(status) << "the run did not end";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
-    EXPECT_TRUE(output == listing_->text) << output.size() << " bytes of output";
+    EXPECT_TRUE(output == listing_->output) << output.size() << " bytes of output";
   }
 }
 
@@ -226,12 +194,12 @@ TEST_F(BreakOffTest, ReaderThatReadsNothingHoldsTheRunOnlyUntilAFurtherSignal) {
   }
   std::optional<int> status = WaitWithDeadline(child, 1);
   std::string output;
-  bool read = ReadPipe(out[0], output, listing_->text.size() + 1, false);
+  bool read = ReadPipe(out[0], output, listing_->output.size() + 1, false);
   close(out[0]);
   ASSERT_TRUE(read);
   ASSERT_TRUE(status) << "the run did not end";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 255) << "status " << *status;
-  EXPECT_TRUE(listing_->text.compare(0, output.size(), output) == 0)
+  EXPECT_TRUE(listing_->output.compare(0, output.size(), output) == 0)
       << "not a prefix of the listing; " << output.size() << " bytes";
 }
 

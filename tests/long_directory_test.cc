@@ -4,13 +4,13 @@
 // entry.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "levelfinder/wad_file.h"
 #include "levelfinder/wad_format.h"
 #include "tests/process_runner.h"
+#include "tests/report_model.h"
 #include "tools/wad_builder.h"
 
 namespace {
@@ -25,29 +25,10 @@ constexpr int kEntriesPerReadAhead = kReadAheadSize / kDirectoryEntrySize;
 std::vector<std::string> Directory(int count, bool withLumps) {
   std::vector<std::string> names;
   for (int level = 0; static_cast<int>(names.size()) < count; ++level) {
-    char name[8];
-    std::snprintf(name, sizeof name, "MAP%02d", level % 99 + 1);
-    names.push_back(name);
+    names.push_back(MapMarker(level));
     if (withLumps && static_cast<int>(names.size()) < count) names.push_back("THINGS");
   }
   return names;
-}
-
-// The report of the levels among names: the heading, then nine to a line.
-std::string Report(const std::vector<std::string>& names, bool ended) {
-  std::string report = "The following level(s) were found in this PWAD wad:\r\n";
-  int column = 0;
-  for (const std::string& name : names) {
-    if (name == "THINGS") continue;
-    if (column == 9) {
-      report += "\r\n";
-      column = 0;
-    }
-    if (column == 0) report += "    ";
-    report += name + " ";
-    ++column;
-  }
-  return ended ? report + "\r\n" : report;
 }
 
 TEST(LongDirectoryTest, ListsEveryLevelAcrossRefillsOfTheReadAhead) {
@@ -63,9 +44,10 @@ TEST(LongDirectoryTest, ListsEveryLevelAcrossRefillsOfTheReadAhead) {
   for (const auto& c : cases) {
     TempDir dir;
     std::vector<std::string> names = Directory(c.entries, c.withLumps);
-    ASSERT_TRUE(WriteFileBytes(dir.Path("LONG.WAD"), WadBytes("PWAD", names)));
+    const std::string wad = WadBytes("PWAD", names);
+    ASSERT_TRUE(WriteFileBytes(dir.Path("LONG.WAD"), wad));
     ProcessResult result = RunProcess(ProgramCommand({kKx2w, dir.Path("LONG.WAD")}));
-    EXPECT_EQ(result.output, Report(names, true)) << c.entries << " entries";
+    EXPECT_EQ(result.output, ModelListing("LONG.WAD", wad, true).output) << c.entries << " entries";
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.exitCode, 0);
   }
@@ -80,7 +62,7 @@ TEST(LongDirectoryTest, ReportsADirectoryCutShortAfterItsLastWholeEntry) {
     bytes += std::string("MAP99\0\0", 7);  // Part of one more entry.
     ASSERT_TRUE(WriteFileBytes(dir.Path("CUT.WAD"), bytes));
     ProcessResult result = RunProcess(ProgramCommand({kKx2w, dir.Path("CUT.WAD")}));
-    EXPECT_EQ(result.output, Report(names, false)) << entries << " entries";
+    EXPECT_EQ(result.output, ModelListing("CUT.WAD", bytes, true).output) << entries << " entries";
     EXPECT_EQ(result.error, "Runtime error 100 at 0002:0003.\n");
     EXPECT_EQ(result.exitCode, 100);
   }

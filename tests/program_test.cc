@@ -11,6 +11,7 @@
 
 #include "tests/expected_output.h"
 #include "tests/process_runner.h"
+#include "tests/report_model.h"
 #include "tools/wad_builder.h"
 
 namespace {
@@ -52,7 +53,7 @@ void ExpectRun(const ProcessResult& result, const std::string& output, const std
 
 std::vector<std::string> MapNames(int count) {
   std::vector<std::string> names;
-  for (int i = 1; i <= count; ++i) names.push_back((i < 10 ? "MAP0" : "MAP") + std::to_string(i));
+  for (int i = 0; i < count; ++i) names.push_back(MapMarker(i));
   return names;
 }
 
@@ -88,16 +89,10 @@ TEST_F(ProgramTest, ListsNineNamesToALine) {
 
 // More levels than a 16-bit count holds, and more output than one buffer.
 TEST_F(ProgramTest, WritesTheHeadingOnceForAnyNumberOfLevels) {
-  constexpr int kLevels = 70000;
-  std::vector<std::string> names;
-  std::string lines;
-  for (int i = 0; i < kLevels; ++i) {
-    int number = i % 99 + 1;
-    names.push_back((number < 10 ? "MAP0" : "MAP") + std::to_string(number));
-    lines += (i % 9 == 0 ? (i == 0 ? "    " : "\r\n    ") : "") + names.back() + " ";
-  }
-  Write("MANY.WAD", WadBytes("PWAD", names));
-  ExpectRun(Run(kKx2w, {"MANY"}), kPwadHeading + lines + "\r\n", "", 0);
+  const std::string wad = LevelsWad(70000);
+  Write("MANY.WAD", wad);
+  const std::string listing = ModelListing("MANY", wad, true).output;
+  ExpectRun(Run(kKx2w, {"MANY"}), listing, "", 0);
 }
 
 TEST_F(ProgramTest, ListsTheNamesOfEachProgramsPattern) {

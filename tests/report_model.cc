@@ -1,6 +1,7 @@
 #include "tests/report_model.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 
 namespace {
@@ -23,6 +24,15 @@ std::uint32_t Little32(std::string_view bytes) {
   return value;
 }
 
+// Appends the texts to the output, each a text of its own.
+void Write(ModelOutcome& outcome, std::initializer_list<std::string_view> texts) {
+  for (std::string_view text : texts) {
+    outcome.output += text;
+    outcome.textEnds.resize(outcome.output.size(), false);
+    outcome.textEnds.push_back(true);
+  }
+}
+
 }  // namespace
 
 ModelOutcome ModelListing(std::string_view wadName, std::string_view wadBytes, bool mapLevels) {
@@ -30,6 +40,7 @@ ModelOutcome ModelListing(std::string_view wadName, std::string_view wadBytes, b
   static const std::set<std::string> kEpisodeNames = LevelNames(false);
   const std::set<std::string>& levels = mapLevels ? kMapNames : kEpisodeNames;
   ModelOutcome outcome;
+  outcome.textEnds.push_back(true);
   if (wadBytes.size() < 12) {
     outcome.errorReport = "Runtime error 100 at 0002:0001.";
     outcome.exitCode = 100;
@@ -37,7 +48,7 @@ ModelOutcome ModelListing(std::string_view wadName, std::string_view wadBytes, b
   }
   std::string_view identification = wadBytes.substr(0, 4);
   if (identification != "IWAD" && identification != "PWAD") {
-    outcome.output = "File " + std::string(wadName) + " is not in wad format.\r\n";
+    Write(outcome, {"File ", wadName, " is not in wad format.", "\r\n"});
     outcome.exitCode = 2;
     return outcome;
   }
@@ -52,19 +63,23 @@ ModelOutcome ModelListing(std::string_view wadName, std::string_view wadBytes, b
       return outcome;
     }
     const std::string_view field = wadBytes.substr(start + 8, 8);
-    const std::string name(field.substr(0, field.find('\0')));
-    std::string upper = name;
+    const std::string_view name = field.substr(0, field.find('\0'));
+    std::string upper(name);
     for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     if (levels.count(upper) == 0) continue;
     if (found == 0) {
-      outcome.output += "The following level(s) were found in this " + std::string(identification) +
-                        " wad:\r\n    ";
+      Write(outcome, {"The following level(s) were found in this ", identification, " wad:", "\r\n",
+                      "    "});
     } else if (found % 9 == 0) {
-      outcome.output += "\r\n    ";
+      Write(outcome, {"\r\n", "    "});
     }
-    outcome.output += name + " ";
+    Write(outcome, {name, " "});
     ++found;
   }
-  outcome.output += found > 0 ? "\r\n" : "This wad contains no level data.\r\n";
+  if (found > 0) {
+    Write(outcome, {"\r\n"});
+  } else {
+    Write(outcome, {"This wad contains no level data.", "\r\n"});
+  }
   return outcome;
 }

@@ -6,12 +6,17 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // How a run should end.
 struct ModelOutcome {
   std::string output;       // Standard output, byte for byte.
   std::string errorReport;  // The run-time error report's line, without line end; or empty.
   int exitCode = 0;
+  // For each offset of output, 0 and its end included: true where one of the
+  // texts that make it up ends (a piece of the heading, the indent, a name,
+  // its space, a line end), the offsets at which a run broken off may cut it.
+  std::vector<bool> textEnds;
 };
 
 // The outcome of listing a file that opened as wadName and holds wadBytes:

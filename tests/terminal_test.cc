@@ -240,14 +240,9 @@ TEST_F(TerminalTest, ListingGoesOutOneWritePerLine) {
   if (WriteCalls("/proc/self/io") < 0 || WriteCalls("/proc/thread-self/io") < 0) {
     GTEST_SKIP() << "no /proc/self/io here to count the writes";
   }
-  ASSERT_TRUE(WriteFileBytes(dir_.Path("LEVELS.WAD"),
-                             WadBytes("PWAD", std::vector<std::string>(300, "MAP05"))));
-  std::string listing = kPwadHeading;
-  for (int line = 0; line < 34; ++line) {
-    listing += "   ";
-    for (int name = 0; name < (line < 33 ? 9 : 3); ++name) listing += " MAP05";
-    listing += " \r\n";
-  }
+  const std::string wad = WadBytes("PWAD", std::vector<std::string>(300, "MAP05"));
+  ASSERT_TRUE(WriteFileBytes(dir_.Path("LEVELS.WAD"), wad));
+  const std::string listing = ModelListing("LEVELS", wad, true).output;
   ASSERT_TRUE(WriteFileBytes(dir_.Path("NONE.WAD"), WadBytes("PWAD", {"THINGS"})));
   // The write calls of one run on the terminal, added in when it is reaped.
   auto writeCalls = [&](const char* wad, const std::string& shown) {

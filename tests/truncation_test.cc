@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/process_runner.h"
+#include "tests/report_model.h"
 #include "tools/wad_builder.h"
 
 namespace {
@@ -48,25 +49,9 @@ Layout MakeLayout() {
   return layout;
 }
 
-// The report of the levels among the first entries, as far as it goes
-// before the walk stops: the heading, then the names nine to a line.
-std::string ReportSoFar(const Layout& layout, std::size_t wholeEntries, char levelInitial) {
-  std::string report;
-  int found = 0;
-  for (std::size_t entry = 0; entry < wholeEntries; ++entry) {
-    if (layout.names[entry][0] != levelInitial) continue;
-    report += found == 0       ? "The following level(s) were found in this PWAD wad:\r\n    "
-              : found % 9 == 0 ? "\r\n    "
-                               : "";
-    report += layout.names[entry] + " ";
-    ++found;
-  }
-  return report;
-}
-
 struct Program {
   const char* path;
-  char levelInitial;  // M for MAPxy, E for ExMy.
+  bool mapLevels;  // MAPxy (kx2w), else ExMy (kx1w).
 };
 
 void PrintTo(const Program& program, std::ostream* out) { *out << program.path; }
@@ -78,14 +63,16 @@ TEST_P(TruncationTest, EveryCutListsTheWholeEntriesThenFailsWithError100) {
   ASSERT_EQ(layout.names.size(), 36u);
   TempDir dir;
   for (std::size_t cut = 0; cut <= layout.bytes.size(); ++cut) {
-    ASSERT_TRUE(WriteFileBytes(dir.Path("CUT.WAD"), std::string_view(layout.bytes).substr(0, cut)));
+    const std::string_view bytes = std::string_view(layout.bytes).substr(0, cut);
+    ASSERT_TRUE(WriteFileBytes(dir.Path("CUT.WAD"), bytes));
     ProcessOptions options;
     options.workingDirectory = dir.path;
     ProcessResult result = RunProcess(ProgramCommand({GetParam().path, "CUT"}), options);
     SCOPED_TRACE("cut at " + std::to_string(cut));
+    // The levels among the whole entries, and the last line ended only when
+    // the file is whole.
+    EXPECT_EQ(result.output, ModelListing("CUT", bytes, GetParam().mapLevels).output);
     if (cut == layout.bytes.size()) {
-      EXPECT_EQ(result.output,
-                ReportSoFar(layout, layout.names.size(), GetParam().levelInitial) + "\r\n");
       EXPECT_EQ(result.error, "");
       EXPECT_EQ(result.exitCode, 0);
     } else if (cut < 12) {
@@ -93,9 +80,6 @@ TEST_P(TruncationTest, EveryCutListsTheWholeEntriesThenFailsWithError100) {
       EXPECT_EQ(result.error, "Runtime error 100 at 0002:0001.\n");
       EXPECT_EQ(result.exitCode, 100);
     } else {
-      const std::size_t whole =
-          cut < layout.directoryOffset ? 0 : (cut - layout.directoryOffset) / 16;
-      EXPECT_EQ(result.output, ReportSoFar(layout, whole, GetParam().levelInitial));
       EXPECT_EQ(result.error, "Runtime error 100 at 0002:0003.\n");
       EXPECT_EQ(result.exitCode, 100);
     }
@@ -104,9 +88,9 @@ TEST_P(TruncationTest, EveryCutListsTheWholeEntriesThenFailsWithError100) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TruncationTest,
-                         testing::Values(Program{KX2W_PATH, 'M'}, Program{KX1W_PATH, 'E'}),
+                         testing::Values(Program{KX2W_PATH, true}, Program{KX1W_PATH, false}),
                          [](const testing::TestParamInfo<Program>& info) {
-                           return std::string(info.param.levelInitial == 'M' ? "kx2w" : "kx1w");
+                           return std::string(info.param.mapLevels ? "kx2w" : "kx1w");
                          });
 
 }  // namespace

@@ -15,14 +15,13 @@ constexpr int kLevelNumbers = 99;
 constexpr const char* kMapLumps[] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                      "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
 
-// The marker of the level at index, counted from 0: MAP01 to MAP99, then MAP01 again.
+}  // namespace
+
 std::string MapMarker(int index) {
   char marker[8];
   std::snprintf(marker, sizeof marker, "MAP%02d", index % kLevelNumbers + 1);
   return marker;
 }
-
-}  // namespace
 
 std::string WadHeaderBytes(std::string_view identification, std::int32_t lumpCount,
                            std::uint32_t directoryOffset) {

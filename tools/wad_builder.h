@@ -20,6 +20,10 @@ std::string DirectoryEntryBytes(std::string_view name, std::uint32_t filePos = 0
 // A WAD file whose directory, right after the header, holds the lumps named.
 std::string WadBytes(std::string_view identification, const std::vector<std::string>& names);
 
+// The marker of the level at index, counted from 0: MAP01 to MAP99, then
+// MAP01 again.
+std::string MapMarker(int index);
+
 // An IWAD whose directory, right after the header, holds levels level markers
 // and nothing else: MAP01 to MAP99, then MAP01 again.
 std::string LevelsWad(int levels);
