@@ -31,9 +31,9 @@ bool IsLevelName(std::uint64_t nameBytes, LevelPattern levelPattern) {
     case LevelPattern::MapNumber: {
       // The fourth and fifth bytes; MAP00 is the only two-digit number that
       // is not a level.
-      const auto digits = static_cast<std::uint32_t>(nameBytes >> 24 & 0xFFFF);
+      const auto digits = static_cast<std::uint32_t>(nameBytes >> 24);
       return (nameBytes & kMapShapeMask) == kMapShape && AreDigitsInRange(digits, 0x0101, '0') &&
-             digits != ('0' | '0' << 8);
+             static_cast<std::uint16_t>(digits) != ('0' | '0' << 8);
     }
     case LevelPattern::EpisodeMission: {
       // The second and fourth bytes.

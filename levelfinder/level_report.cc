@@ -7,63 +7,74 @@
 
 namespace {
 
+// The names on one full line of the report.
+constexpr int kLevelsPerLine = 9;
+
 constexpr std::string_view kIndent = "    ";
 
-// The current line's names not yet written, each followed by its space. Every
-// name is copied as all eight bytes of its record, whatever its length, so
-// there is room for a whole record after the last name of a full line.
-char heldNames[kLevelsPerLine * (kLumpNameSize + 1) + kLumpNameSize];
+// A line's indent, names and line end fit into the output room, each name
+// copied as all eight bytes of its record, whatever its length.
+static_assert(kIndent.size() + kLevelsPerLine * (kLumpNameSize + 1) + kLineEnd.size() <=
+              kOutputRoomSize);
 
-// Writes the heading line and the first line's indent.
-void WriteHeading(const char (&identification)[4]) {
-  // Written from a copy, so that the report's address never reaches the
-  // console and the walk's copy of the report can stay in registers.
-  char shown[sizeof identification];
-  std::memcpy(shown, identification, sizeof shown);
-  WriteText("The following level(s) were found in this ");
-  WriteText({shown, sizeof shown});
-  WriteText(" wad:");
-  WriteLineEnd();
-  WriteText(kIndent);
+// The state of the run's one report.
+struct LevelReport {
+  char identification[4];  // "IWAD" or "PWAD", shown in the heading.
+  bool listing;            // True from the first name on, once the heading is written.
+  // Names on the current line; a full line before the first name, so that
+  // the first begins a line as every tenth does.
+  int column;
+  // Where the next name goes in the console's output room, after the names
+  // of the current line not yet written.
+  char* next;
+};
+
+LevelReport levelReport;
+
+// Ends the current line, or writes the heading before the first name, and
+// puts the next line's indent into the output room.
+void BeginLine() {
+  if (!levelReport.listing) [[unlikely]] {
+    WriteText("The following level(s) were found in this ");
+    WriteText({levelReport.identification, sizeof levelReport.identification});
+    WriteText(" wad:");
+    WriteLineEnd();
+    levelReport.listing = true;
+  } else {
+    std::memcpy(levelReport.next, kLineEnd.data(), kLineEnd.size());
+    WriteRoom(levelReport.next + kLineEnd.size());
+  }
+  levelReport.next = OutputRoom();
+  std::memcpy(levelReport.next, kIndent.data(), kIndent.size());
+  levelReport.next += kIndent.size();
+  levelReport.column = 0;
 }
 
 }  // namespace
 
-void StartReport(LevelReport& report, const char (&identification)[4]) {
-  std::memcpy(report.identification, identification, sizeof report.identification);
-  report.found = 0;
-  report.column = 0;
-  report.held = 0;
+void StartReport(const char (&identification)[4]) {
+  std::memcpy(levelReport.identification, identification, sizeof levelReport.identification);
+  levelReport.listing = false;
+  levelReport.column = kLevelsPerLine;
+  levelReport.next = OutputRoom();
 }
 
-void ReportLevel(LevelReport& report, const LevelName& levelName) {
-  if (report.found < 1) [[unlikely]]
-    WriteHeading(report.identification);
-  if (report.column >= kLevelsPerLine) {
-    WriteHeldNames(report);
-    WriteLineEnd();
-    WriteText(kIndent);
-    report.column = 0;
-  }
-  // One eight-byte copy and the space after it, instead of a text for each.
-  std::memcpy(heldNames + report.held, levelName.text, kLumpNameSize);
-  heldNames[report.held + levelName.length] = ' ';
-  report.held += levelName.length + 1u;
-  ++report.found;
-  ++report.column;
+void ReportLevel(const LevelName& levelName) {
+  if (levelReport.column >= kLevelsPerLine) [[unlikely]]
+    BeginLine();
+  std::memcpy(levelReport.next, levelName.text, kLumpNameSize);
+  levelReport.next[levelName.length] = ' ';
+  levelReport.next += levelName.length + 1;
+  ++levelReport.column;
 }
 
-void WriteHeldNames(LevelReport& report) {
-  if (report.held == 0) return;
-  WriteText({heldNames, report.held});
-  report.held = 0;
+void WriteHeldNames() {
+  WriteRoom(levelReport.next);
+  levelReport.next = OutputRoom();
 }
 
-void FinishReport(LevelReport& report) {
-  WriteHeldNames(report);
-  if (report.column != 0) WriteLineEnd();
-  if (report.found == 0) {
-    WriteText("This wad contains no level data.");
-    WriteLineEnd();
-  }
+void FinishReport() {
+  WriteHeldNames();
+  if (!levelReport.listing) WriteText("This wad contains no level data.");
+  WriteLineEnd();
 }

@@ -151,12 +151,24 @@ int FlushOutput() {
 
 namespace {
 
-// Writes text that does not fit into what is left of the block. It goes into
-// the room past the block, the block goes out, and what spilled past it moves
-// to the start. A text longer than that room (no text of the programs is)
-// goes out in parts after what the buffer holds. Out of line, so that
-// WriteText's common case stays small enough to be inlined where the report
-// writes its names.
+// Writes the held text up to end and moves what follows it to the start. A
+// write the system refuses ends the run through the run-time error report,
+// and the text not written is dropped, as FlushOutput drops it.
+void WriteHeldPart(std::size_t end) {
+  if (int error = WriteHeldOutput(end); error != 0) {
+    EndRunIfBrokenOff();
+    outputStart = 0;
+    outputEnd = 0;
+    ReportRunTimeError(error, kConsoleWritePlace);
+  }
+  std::memmove(outputBuffer, outputBuffer + end, outputEnd - end);
+  outputEnd -= end;
+  outputStart = 0;
+}
+
+// Writes text that does not fit into what is left of the block: into the
+// spill area, then the block goes out. A text longer than the spill area (no
+// text of the programs is) goes out in parts after what the buffer holds.
 [[gnu::noinline]] void WriteTextThrough(std::string_view text) {
   if (text.empty()) return;
   if (text.size() > kOutputBlockSize + kOutputSpillSize - outputEnd) {
@@ -171,22 +183,28 @@ namespace {
   }
   std::memcpy(outputBuffer + outputEnd, text.data(), text.size());
   outputEnd += text.size();
-  if (int error = WriteHeldOutput(kOutputBlockSize); error != 0) {
-    EndRunIfBrokenOff();
-    // What was not written is dropped, as FlushOutput drops it.
-    outputStart = 0;
-    outputEnd = 0;
-    ReportRunTimeError(error, kConsoleWritePlace);
+  WriteHeldPart(kOutputBlockSize);
+}
+
+// Writes what the text put into the room leaves to write: on a terminal the
+// lines it has ended, as WriteLineEnd does; then the block, once the text has
+// passed its end.
+[[gnu::noinline]] void WriteRoomThrough() {
+  if (outputIsTerminal) {
+    std::size_t ended = outputEnd;
+    while (ended > 0 && outputBuffer[ended - 1] != '\n') --ended;
+    if (ended > 0) {
+      WriteHeldPart(ended);
+      EndRunIfBrokenOff();
+    }
   }
-  std::memmove(outputBuffer, outputBuffer + kOutputBlockSize, outputEnd - kOutputBlockSize);
-  outputEnd -= kOutputBlockSize;
-  outputStart = 0;
+  if (outputEnd > kOutputBlockSize) WriteHeldPart(kOutputBlockSize);
 }
 
 }  // namespace
 
 void WriteText(std::string_view text) {
-  // The common case, a text that fits into the buffer, costs one copy.
+  // The common case, a text that fits into the block, costs one copy.
   if (!text.empty() && text.size() <= kOutputBlockSize - outputEnd) [[likely]] {
     std::memcpy(outputBuffer + outputEnd, text.data(), text.size());
     outputEnd += text.size();
@@ -196,9 +214,21 @@ void WriteText(std::string_view text) {
 }
 
 void WriteLineEnd() {
-  WriteText("\r\n");
+  WriteText(kLineEnd);
   // A terminal shows each line as it is ended, in one write.
   if (outputIsTerminal) FlushOrEndRun();
+}
+
+// Between console operations the text held never passes the end of the block,
+// so the spill area is room enough.
+static_assert(kOutputRoomSize <= kOutputSpillSize);
+
+char* OutputRoom() { return outputBuffer + outputEnd; }
+
+void WriteRoom(const char* end) {
+  outputEnd = static_cast<std::size_t>(end - outputBuffer);
+  if (outputEnd > kOutputBlockSize || outputIsTerminal) [[unlikely]]
+    WriteRoomThrough();
 }
 
 std::size_t ReadLine(char* text, std::size_t maxLength) {

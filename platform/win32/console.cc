@@ -21,7 +21,7 @@ void EchoKey(LineEcho echo, unsigned char key) {
       EraseTypedCharacter();
       return;
     case LineEcho::kLineEnd:
-      ShowText("\r\n");
+      ShowText(kLineEnd);
       return;
     case LineEcho::kNothing:
       return;
@@ -32,7 +32,20 @@ void EchoKey(LineEcho echo, unsigned char key) {
 
 void WriteText(std::string_view text) { ShowText(text); }
 
-void WriteLineEnd() { ShowText("\r\n"); }
+void WriteLineEnd() { ShowText(kLineEnd); }
+
+namespace {
+
+// The output room: its text goes to the window as WriteText's does.
+char outputRoom[kOutputRoomSize];
+
+}  // namespace
+
+char* OutputRoom() { return outputRoom; }
+
+void WriteRoom(const char* end) {
+  WriteText({outputRoom, static_cast<std::size_t>(end - outputRoom)});
+}
 
 std::size_t ReadLine(char* text, std::size_t maxLength) {
   StartLine(lineEditor);
