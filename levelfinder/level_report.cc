@@ -10,71 +10,64 @@ namespace {
 // The names on one full line of the report.
 constexpr int kLevelsPerLine = 9;
 
+constexpr std::string_view kHeadingStart = "The following level(s) were found in this ";
+constexpr std::string_view kHeadingEnd = " wad:";
 constexpr std::string_view kIndent = "    ";
+constexpr std::string_view kNoLevels = "This wad contains no level data.";
 
-// A line's indent, names and line end fit into the output room, each name
+// The report writes all its text into the console's output room: the heading
+// with its line end, and a line's indent, names and line end, each name
 // copied as all eight bytes of its record, whatever its length.
+static_assert(kHeadingStart.size() + 4 + kHeadingEnd.size() + kLineEnd.size() <= kOutputRoomSize);
 static_assert(kIndent.size() + kLevelsPerLine * (kLumpNameSize + 1) + kLineEnd.size() <=
               kOutputRoomSize);
 
-// The state of the run's one report.
-struct LevelReport {
-  char identification[4];  // "IWAD" or "PWAD", shown in the heading.
-  bool listing;            // True from the first name on, once the heading is written.
-  // Names on the current line; a full line before the first name, so that
-  // the first begins a line as every tenth does.
-  int column;
-  // Where the next name goes in the console's output room, after the names
-  // of the current line not yet written.
-  char* next;
-};
+// Puts text into the output room at place; gives the place after it.
+char* PutText(char* place, std::string_view text) {
+  std::memcpy(place, text.data(), text.size());
+  return place + text.size();
+}
 
-LevelReport levelReport;
-
-// Ends the current line, or writes the heading before the first name, and
-// puts the next line's indent into the output room.
-void BeginLine() {
-  if (!levelReport.listing) [[unlikely]] {
-    WriteText("The following level(s) were found in this ");
-    WriteText({levelReport.identification, sizeof levelReport.identification});
-    WriteText(" wad:");
-    WriteLineEnd();
-    levelReport.listing = true;
-  } else {
-    std::memcpy(levelReport.next, kLineEnd.data(), kLineEnd.size());
-    WriteRoom(levelReport.next + kLineEnd.size());
+// Ends the current line, or the heading before the first name, writes it,
+// and puts the next line's indent into the output room.
+void BeginLine(LevelReport& report) {
+  char* place = report.next;
+  if (!report.listing) {
+    place = PutText(place, kHeadingStart);
+    place = PutText(place, {report.identification, sizeof report.identification});
+    place = PutText(place, kHeadingEnd);
+    report.listing = true;
   }
-  levelReport.next = OutputRoom();
-  std::memcpy(levelReport.next, kIndent.data(), kIndent.size());
-  levelReport.next += kIndent.size();
-  levelReport.column = 0;
+  WriteRoom(PutText(place, kLineEnd));
+  report.next = PutText(OutputRoom(), kIndent);
+  report.column = 0;
 }
 
 }  // namespace
 
-void StartReport(const char (&identification)[4]) {
-  std::memcpy(levelReport.identification, identification, sizeof levelReport.identification);
-  levelReport.listing = false;
-  levelReport.column = kLevelsPerLine;
-  levelReport.next = OutputRoom();
+void StartReport(LevelReport& report, const char (&identification)[4]) {
+  std::memcpy(report.identification, identification, sizeof report.identification);
+  report.listing = false;
+  report.column = kLevelsPerLine;
+  report.next = OutputRoom();
 }
 
-void ReportLevel(const LevelName& levelName) {
-  if (levelReport.column >= kLevelsPerLine) [[unlikely]]
-    BeginLine();
-  std::memcpy(levelReport.next, levelName.text, kLumpNameSize);
-  levelReport.next[levelName.length] = ' ';
-  levelReport.next += levelName.length + 1;
-  ++levelReport.column;
+void ReportLevel(LevelReport& report, const LevelName& levelName) {
+  if (report.column >= kLevelsPerLine) [[unlikely]]
+    BeginLine(report);
+  std::memcpy(report.next, levelName.text, kLumpNameSize);
+  report.next[levelName.length] = ' ';
+  report.next += levelName.length + 1;
+  ++report.column;
 }
 
-void WriteHeldNames() {
-  WriteRoom(levelReport.next);
-  levelReport.next = OutputRoom();
+void WriteHeldNames(LevelReport& report) {
+  WriteRoom(report.next);
+  report.next = OutputRoom();
 }
 
-void FinishReport() {
-  WriteHeldNames();
-  if (!levelReport.listing) WriteText("This wad contains no level data.");
-  WriteLineEnd();
+void FinishReport(LevelReport& report) {
+  char* place = report.next;
+  if (!report.listing) place = PutText(place, kNoLevels);
+  WriteRoom(PutText(place, kLineEnd));
 }

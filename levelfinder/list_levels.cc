@@ -12,6 +12,7 @@ namespace {
 
 WadFile wadFile;
 WadHeader wadHeader;
+LevelReport levelReport;
 
 constexpr std::string_view kWadExtension = ".WAD";
 
@@ -60,7 +61,9 @@ WadFile& ListLevels(const WadName& wadName, const Variant& variant) {
   OpenWad(wadFile, wadName);
   wadHeader = ReadWadHeader(wadFile, wadName);
   SeekWadFile(wadFile, wadHeader.directoryOffset, kSeekDirectoryPlace);
-  StartReport(wadHeader.identification);
+  StartReport(levelReport, wadHeader.identification);
+  // The walk's copy of the report, which stays in registers (docs/performance.md).
+  LevelReport report = levelReport;
   for (std::int64_t left = wadHeader.lumpCount; left > 0;) {
     std::size_t entries = 0;
     const unsigned char* bytes = ReadDirectoryEntries(wadFile, left, &entries);
@@ -70,12 +73,13 @@ WadFile& ListLevels(const WadName& wadName, const Variant& variant) {
     for (std::size_t index = 0; index < entries; ++index) {
       const DirectoryEntry entry = DecodeDirectoryEntry(bytes + index * kDirectoryEntrySize);
       if (IsLevelName(NameBytesOf(entry), variant.levelPattern)) [[unlikely]] {
-        ReportLevel(LevelNameOf(entry, LevelNameLength(variant.levelPattern)));
+        ReportLevel(report, LevelNameOf(entry, LevelNameLength(variant.levelPattern)));
       }
     }
-    WriteHeldNames();
+    WriteHeldNames(report);
     left -= static_cast<std::int64_t>(entries);
   }
-  FinishReport();
+  levelReport = report;
+  FinishReport(levelReport);
   return wadFile;
 }
