@@ -44,19 +44,6 @@ void WriteText(std::string_view text) {
 
 void WriteLineEnd() { WriteText(kLineEnd); }
 
-namespace {
-
-// The output room: its text goes into the console as WriteText's does.
-char outputRoom[kOutputRoomSize];
-
-}  // namespace
-
-char* OutputRoom() { return outputRoom; }
-
-void WriteRoom(const char* end) {
-  WriteText({outputRoom, static_cast<std::size_t>(end - outputRoom)});
-}
-
 std::size_t ReadLine(char* text, std::size_t maxLength) {
   std::size_t kept = 0;
   for (char c : memoryRunSetup.typedLine) {

@@ -34,19 +34,6 @@ void WriteText(std::string_view text) { ShowText(text); }
 
 void WriteLineEnd() { ShowText(kLineEnd); }
 
-namespace {
-
-// The output room: its text goes to the window as WriteText's does.
-char outputRoom[kOutputRoomSize];
-
-}  // namespace
-
-char* OutputRoom() { return outputRoom; }
-
-void WriteRoom(const char* end) {
-  WriteText({outputRoom, static_cast<std::size_t>(end - outputRoom)});
-}
-
 std::size_t ReadLine(char* text, std::size_t maxLength) {
   StartLine(lineEditor);
   while (!lineEditor.ended) {
