@@ -15,10 +15,13 @@ constexpr std::string_view kHeadingEnd = " wad:";
 constexpr std::string_view kIndent = "    ";
 constexpr std::string_view kNoLevels = "This wad contains no level data.";
 
-// The report writes all its text into the console's output room: the heading
-// with its line end, and a line's indent, names and line end, each name
-// copied as all eight bytes of its record, whatever its length.
-static_assert(kHeadingStart.size() + 4 + kHeadingEnd.size() + kLineEnd.size() <= kOutputRoomSize);
+// The report puts all its text into the console's output room, and each of
+// its lines fits: the heading, the closing message, and a line of names with
+// its indent, each name copied as all eight bytes of its record.
+static_assert(kHeadingStart.size() + sizeof LevelReport::identification + kHeadingEnd.size() +
+                  kLineEnd.size() <=
+              kOutputRoomSize);
+static_assert(kNoLevels.size() + kLineEnd.size() <= kOutputRoomSize);
 static_assert(kIndent.size() + kLevelsPerLine * (kLumpNameSize + 1) + kLineEnd.size() <=
               kOutputRoomSize);
 
@@ -28,8 +31,8 @@ char* PutText(char* place, std::string_view text) {
   return place + text.size();
 }
 
-// Ends the current line, or the heading before the first name, writes it,
-// and puts the next line's indent into the output room.
+// Ends the current line, or puts the heading before the first name, writes
+// it, and puts the next line's indent into the output room.
 void BeginLine(LevelReport& report) {
   char* place = report.next;
   if (!report.listing) {
@@ -55,6 +58,7 @@ void StartReport(LevelReport& report, const char (&identification)[4]) {
 void ReportLevel(LevelReport& report, const LevelName& levelName) {
   if (report.column >= kLevelsPerLine) [[unlikely]]
     BeginLine(report);
+  // The whole record in one copy, then the space over what follows the name.
   std::memcpy(report.next, levelName.text, kLumpNameSize);
   report.next[levelName.length] = ' ';
   report.next += levelName.length + 1;

@@ -1,5 +1,6 @@
 // The report of the levels found: a heading before the first, then the names
-// nine to a line, each line indented; or a line saying there are none.
+// nine to a line, each line indented; or a line saying there are none. It
+// puts its text straight into the console's output room.
 #ifndef KESTRIX_LEVELFINDER_LEVEL_REPORT_H_
 #define KESTRIX_LEVELFINDER_LEVEL_REPORT_H_
 

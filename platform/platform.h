@@ -50,12 +50,13 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 // Writes the console's line end.
 void WriteLineEnd();
 
-// The size of the output room.
+// The bytes the output room holds: more than a line of text.
 inline constexpr std::size_t kOutputRoomSize = 128;
 
 // Room for kOutputRoomSize bytes at the end of the console's output, where a
-// caller puts text itself rather than hand WriteText a copy of it. Valid
-// until the next console operation.
+// caller forms text in place rather than hand WriteText a copy of it
+// (docs/performance.md). Nothing put there is written before WriteRoom; the
+// room is valid until the next console operation.
 char* OutputRoom();
 
 // Writes the text put at the start of the room, up to end, as WriteText

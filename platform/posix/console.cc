@@ -15,16 +15,14 @@
 
 namespace {
 
-// Standard output goes out in blocks of this size, but for the last: large
-// enough that a listing into a file costs the system about what copying the
-// text costs (32 KiB took a third more system time at ten million levels),
-// and whole, so that a new file is written at multiples of the block, as a
-// file system writes fastest (writes cut at the last whole text took a
-// tenth more system time).
+// Standard output goes to a file or a pipe in whole blocks of this size, but
+// for the last, so that a new file is written at multiples of the block. The
+// size and the whole blocks were measured fastest (docs/performance.md).
 constexpr std::size_t kOutputBlockSize = 128 * 1024;
 
-// Room past a block for the text that fills it, so that the buffer still
-// holds whole texts only: more than the longest text of the programs.
+// Room past a block for the text that passes its end, which goes out with the
+// next block: larger than the output room and than the longest text of the
+// programs, so that the buffer holds whole texts only.
 constexpr std::size_t kOutputSpillSize = 4 * 1024;
 
 // The signals that break off the run: Ctrl+C, Ctrl+\, a hang-up, and the
@@ -41,11 +39,12 @@ volatile sig_atomic_t breakOffSignal;
 char outputBuffer[kOutputBlockSize + kOutputSpillSize];
 std::size_t outputStart;
 std::size_t outputEnd;
+// True when standard output is a terminal, which is written a line at a time.
 bool outputIsTerminal;
-// True for a pipe, a FIFO or a socket, whose writes wait on a reader. Not for
-// a terminal: it takes a line at a time and waits only when the user stops
-// it (Ctrl+S), and a wait before each of its writes would double the time of
-// a listing there.
+// True for a pipe, a FIFO or a socket, whose writes wait on a reader until it
+// is ready. Not for a terminal, which waits only while the user stops it
+// (Ctrl+S): a wait before each of its lines doubled the time of a listing
+// there (docs/performance.md).
 bool outputMayWait;
 
 // Notes a break-off signal. Installed without SA_RESTART, so that a write or
@@ -169,6 +168,8 @@ void WriteHeldPart(std::size_t end) {
 // Writes text that does not fit into what is left of the block: into the
 // spill area, then the block goes out. A text longer than the spill area (no
 // text of the programs is) goes out in parts after what the buffer holds.
+// Out of line, as are the other rare paths, so that the common ones stay
+// small where they are inlined.
 [[gnu::noinline]] void WriteTextThrough(std::string_view text) {
   if (text.empty()) return;
   if (text.size() > kOutputBlockSize + kOutputSpillSize - outputEnd) {
@@ -187,14 +188,15 @@ void WriteHeldPart(std::size_t end) {
 }
 
 // Writes what the text put into the room leaves to write: on a terminal the
-// lines it has ended, as WriteLineEnd does; then the block, once the text has
-// passed its end.
+// lines it has ended, in one write, as WriteLineEnd's flush would; then the
+// block, once the text has passed its end.
 [[gnu::noinline]] void WriteRoomThrough() {
   if (outputIsTerminal) {
     std::size_t ended = outputEnd;
     while (ended > 0 && outputBuffer[ended - 1] != '\n') --ended;
     if (ended > 0) {
       WriteHeldPart(ended);
+      // As after the flush: a break-off noted during the write ends the run.
       EndRunIfBrokenOff();
     }
   }
