@@ -12,9 +12,11 @@ directly (no shell), its standard output a file opened before the clock
 starts, or /dev/null; the time is the wall time from the start of the process
 to its end, as hyperfine -N measures it. kx2w's output of every run is
 compared byte for byte with the report layout (report_layout.py), the Python
-script's with its listing. Writes WORK_DIR/measurements.json, with
-LOAD_AVERAGE (taken before the WADs were made); exits 1 when a timed run's
-output or exit status is wrong.
+script's with its listing. On the WADs of ten million entries kx2w also runs
+once under callgrind, which counts the instructions of the whole run, the same
+on any machine; that run's output goes to a file and is checked too. Writes
+WORK_DIR/measurements.json, with LOAD_AVERAGE (taken before the WADs were
+made); exits 1 when a run's output or exit status is wrong.
 """
 import json
 import os
@@ -34,6 +36,7 @@ MKBIGWAD = os.path.join(build, "mkbigwad")
 CAT = shutil.which("cat")
 PYTHON = "/usr/bin/python3"
 DEUTEX = "/usr/games/deutex"
+VALGRIND = "/usr/bin/valgrind"
 IWAD_DIR = os.path.join(work, "iwad")
 WARMUP_ROUNDS = 1
 
@@ -47,6 +50,8 @@ CASES = [
     ("levels-10000000", "all-levels", 10000000, 21, 0, "floor"),
     ("levels-1000000", "all-levels", 1000000, 5, 0, "terminal"),
 ]
+# The cases whose instructions callgrind counts.
+COUNTED = ("maps-10000000", "levels-10000000")
 load = sys.argv[3]
 chosen = sys.argv[4:]
 cases = [case for case in CASES if not chosen or case[0] in chosen]
@@ -61,13 +66,14 @@ def open_output(path):
     return os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
 
 
-def run(argv, output):
-    """Runs argv once with standard output to the file output (None: /dev/null).
-    Gives seconds and exit status."""
+def run(argv, output, error=None):
+    """Runs argv once with standard output to the file output (None: /dev/null)
+    and standard error to the descriptor error (None: /dev/null). Gives seconds
+    and exit status."""
     out = open_output(output)
     null = os.open(os.devnull, os.O_RDWR)
     actions = [(os.POSIX_SPAWN_DUP2, null, 0), (os.POSIX_SPAWN_DUP2, out, 1),
-               (os.POSIX_SPAWN_DUP2, null, 2)]
+               (os.POSIX_SPAWN_DUP2, null if error is None else error, 2)]
     start = time.perf_counter()
     pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
     _, status = os.waitpid(pid, 0)
@@ -130,6 +136,19 @@ def time_peak(argv, runs):
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             peaks.append(int(report.read().split()[-1]))
     return sorted(peaks)[(len(peaks) - 1) // 2]
+
+
+def instructions(wad, output):
+    """kx2w's instructions over the whole run on wad, counted by callgrind, its
+    standard output the file output. Gives the count and the exit status."""
+    counts = os.path.join(work, "callgrind.out")
+    with open(os.path.join(work, "callgrind.log"), "w") as log:
+        _, status = run([VALGRIND, "--tool=callgrind", "--callgrind-out-file=" + counts, KX2W, wad],
+                        output, log.fileno())
+    with open(counts) as out:
+        summary = [line for line in out if line.startswith("summary:")]
+    os.remove(counts)
+    return int(summary[0].split()[1]), status
 
 
 def exact_peak(wad):
@@ -208,12 +227,21 @@ for name, kind, entries, rounds, slow_rounds, timed in cases:
                     "exit status %d" % status if status != 0 else "output differs from the layout"))
             if round_number >= 0:
                 times[tool].append(seconds)
+    counted = None
+    if name in COUNTED:
+        counted, status = instructions(wad, kx2w_out)
+        with open(kx2w_out, "rb") as written:
+            wrong = written.read() != report
+        if status != 0 or wrong:
+            problems.append("%s, kx2w under callgrind: %s" % (
+                name, "exit status %d" % status if status != 0 else "output differs from the layout"))
     for output in expected:
         os.remove(output)
     peaks = {tool: time_peak(argv, 3 if runs == rounds else 1)
              for tool, (argv, output, runs) in tools.items() if output != "terminal"}
     results[name] = {"kind": kind, "entries": entries, "timed": timed, "times": times,
-                     "peaks": peaks, "failures": failures, "exact_peak": exact_peak(wad)}
+                     "peaks": peaks, "failures": failures, "exact_peak": exact_peak(wad),
+                     "instructions": counted}
 
 with open(os.path.join(work, "measurements.json"), "w") as out:
     json.dump({"load": load, "cases": results, "problems": problems}, out, indent=1)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make bench: times kx2w beside cat (the floor), deutex and a Python script on
 # synthetic WADs of 1,000 to 10,000,000 directory entries, in alternating
-# rounds, checks the output of every timed run, measures peak memory, and
+# rounds, checks the output of every timed run, counts kx2w's instructions at
+# 10,000,000 entries with callgrind, measures peak memory, and
 # writes bench/results.md and bench/time-vs-entries.png when every check and
 # target holds. Exits non-zero when one fails.
 #
@@ -14,7 +15,7 @@ work="$build/bench"
 
 # What the benchmark runs, from Debian's packages: installed when missing if
 # this runs as root, else named.
-packages=(deutex freedoom gnuplot-nox python3 time)
+packages=(deutex freedoom gnuplot-nox python3 time valgrind)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -2,8 +2,8 @@
 
   summarize.py WORK_DIR OUT_DIR MACHINE
 
-Reads WORK_DIR/measurements.json (measure.py); prints the table and the
-targets and writes them to WORK_DIR/results.md. Only when every timed run's
+Reads WORK_DIR/measurements.json (measure.py); prints the tables of times
+and instructions and the targets and writes them to WORK_DIR/results.md. Only when every timed run's
 output was right and every target holds does it also write OUT_DIR/results.md
 and OUT_DIR/time-vs-entries.png (gnuplot). Exits 1 otherwise.
 """
@@ -91,6 +91,26 @@ for case, result in cases.items():
             "%.2f–%.2f×" % quartiles if quartiles else "–",
             "%.2f MiB" % (peak / 1024) if peak else "–"))
 
+# kx2w's instructions over the whole run, counted by callgrind, and the most each may take.
+INSTRUCTION_LIMITS = {"maps-10000000": 85e6, "levels-10000000": 270e6}
+instruction_rows = ["| WAD directory | kx2w's instructions (callgrind, whole run) | per entry |",
+                    "|---|--:|--:|"]
+for case, result in cases.items():
+    if result.get("instructions"):
+        instruction_rows.append("| %s | %s | %.2f |" % (
+            where(case), format(result["instructions"], ","),
+            result["instructions"] / result["entries"]))
+
+
+def instruction_target(case):
+    """The target row of kx2w's instructions on the case: at most its limit."""
+    counted = cases[case].get("instructions") or float("inf")
+    limit = INSTRUCTION_LIMITS[case]
+    return ("%s: kx2w at most %d million instructions (callgrind, %.2f an entry)"
+            % (where(case), limit / 1e6, counted / cases[case]["entries"]),
+            counted / 1e6, " million", counted <= limit)
+
+
 exact = {case: result["exact_peak"] for case, result in cases.items()}
 kx2w_memory = [result["peaks"]["kx2w"] for result in cases.values()] + list(exact.values())
 small, full, large = exact["maps-1000"], exact["maps-100000"], exact["maps-10000000"]
@@ -104,10 +124,12 @@ targets = [
     ("10,000,000 entries, one in ten a level: kx2w at most 1.5× cat (%s)"
      % quartile_text("maps-10000000", "kx2w", "cat"),
      ratio("maps-10000000", "kx2w", "cat"), "×", ratio("maps-10000000", "kx2w", "cat") <= 1.5),
+    instruction_target("maps-10000000"),
     ("10,000,000 entries, every entry a level: kx2w at most 1.6× the floor (%s)"
      % quartile_text("levels-10000000", "kx2w", "floor"),
      ratio("levels-10000000", "kx2w", "floor"), "×",
      ratio("levels-10000000", "kx2w", "floor") <= 1.6),
+    instruction_target("levels-10000000"),
     ("1,000,000 entries: kx2w at least 50× faster than the Python script",
      ratio("maps-1000000", "python", "kx2w"), "×", ratio("maps-1000000", "python", "kx2w") >= 50),
     ("kx2w peak memory at most 4 MiB (largest of all runs, either measure)",
@@ -131,8 +153,9 @@ text = "\n".join(
      "rounds. Every timed run's output was compared byte for byte with the report layout.",
      "Peak memory is the median maximum resident set size of `/usr/bin/time`; the memory",
      "targets also take kx2w's exact peak (VmHWM as it exits, `bench/peak_rss.py`, median",
-     "of 7).", ""]
-    + rows + ["", "Targets:", ""] + target_rows) + "\n"
+     "of 7). Instructions are those of kx2w's whole run under `valgrind --tool=callgrind`,",
+     "its output into a file, which does not depend on the machine or its load.", ""]
+    + rows + [""] + instruction_rows + ["", "Targets:", ""] + target_rows) + "\n"
 print(text)
 with open(os.path.join(work, "results.md"), "w") as results:
     results.write("# Benchmark results\n\n" + text)

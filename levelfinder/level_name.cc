@@ -4,20 +4,19 @@ namespace {
 
 // The shape of a level name in its eight bytes taken as one number (the first
 // byte in the lowest place): the pattern's letters, in upper case, and the
-// NUL that ends the name. A mask keeps the bytes that the shape fixes and
-// clears bit 5 of the letters: the two cases of an ASCII letter differ in
-// that bit alone, so exactly the two forms of a letter turn into its upper
-// case, and no other character does. The bytes past the NUL do not count.
+// NUL that ends the name. The mask keeps the bytes that the shape fixes and
+// clears bit 5 of the letters, the one bit in which the two cases of an ASCII
+// letter differ (docs/performance.md).
 constexpr std::uint64_t kMapShape = 'M' | 'A' << 8 | 'P' << 16;
 constexpr std::uint64_t kMapShapeMask = 0xFF'0000'DFDFDF;
 constexpr std::uint64_t kEpisodeMissionShape = 'E' | 'M' << 16;
 constexpr std::uint64_t kEpisodeMissionShapeMask = 0xFF'00DF'00DF;
 
 // True when each byte of digits at the places of the 1 bytes of places is a
-// digit from lowest to '9'. All at once: a byte is in that range when neither
-// taking lowest away nor adding what takes '9' to 0x7F reaches the byte's bit
-// 7. A byte out of range sets its bit 7 in one of the two, whatever carry or
-// borrow comes into it, and only such a byte passes one on to the next.
+// digit from lowest to '9'; the bytes above the highest place do not count.
+// One subtraction and one addition test all the places at once: how, with a
+// worked example, in docs/performance.md; the test
+// TakesExactlyTheDigitsOfEachPattern tries every pair of bytes.
 bool AreDigitsInRange(std::uint32_t digits, std::uint32_t places, char lowest) {
   const std::uint32_t fromLowest = digits - places * static_cast<unsigned char>(lowest);
   const std::uint32_t pastNine = digits + places * (0x7F - '9');
@@ -29,11 +28,11 @@ bool AreDigitsInRange(std::uint32_t digits, std::uint32_t places, char lowest) {
 bool IsLevelName(std::uint64_t nameBytes, LevelPattern levelPattern) {
   switch (levelPattern) {
     case LevelPattern::MapNumber: {
-      // The fourth and fifth bytes; MAP00 is the only two-digit number that
-      // is not a level.
-      const auto digits = static_cast<std::uint32_t>(nameBytes >> 24 & 0xFFFF);
+      // The fourth and fifth bytes at the bottom; MAP00 is the only
+      // two-digit number that is not a level.
+      const auto digits = static_cast<std::uint32_t>(nameBytes >> 24);
       return (nameBytes & kMapShapeMask) == kMapShape && AreDigitsInRange(digits, 0x0101, '0') &&
-             digits != ('0' | '0' << 8);
+             static_cast<std::uint16_t>(digits) != ('0' | '0' << 8);
     }
     case LevelPattern::EpisodeMission: {
       // The second and fourth bytes.

@@ -67,32 +67,24 @@ WadFile& ListLevels(const WadName& wadName, const Variant& variant) {
   wadHeader = ReadWadHeader(wadFile, wadName);
   SeekWadFile(wadFile, wadHeader.directoryOffset, kSeekDirectoryPlace);
   StartReport(levelReport, wadHeader.identification);
-  // The entries are handed on one at a time, in order, from each run of them
-  // that the read-ahead holds; walking a run by a local index keeps the
-  // buffer's position out of memory in the loop over every entry. Each entry
-  // is decoded into a record local to the loop, of which only the name is
-  // ever read. Its eight name bytes are tested as one number, and only a
-  // level's name is formed, with the length that its pattern gives.
-  //
-  // Over a run the walk works on a copy of the report, and on one entry and
-  // its name at a time, all local to it, so that they stay in registers
-  // rather than being stored and loaded again for every entry; after the run
-  // the run's one report takes its copy back. The names the report holds
-  // back are written before the next read, which may end the run.
+  // The walk's copy of the report, which stays in registers (docs/performance.md).
+  LevelReport report = levelReport;
   for (std::int64_t left = wadHeader.lumpCount; left > 0;) {
     std::size_t entries = 0;
     const unsigned char* bytes = ReadDirectoryEntries(wadFile, left, &entries);
-    LevelReport report = levelReport;
+    // Few entries are levels: eight to a turn, so that one that is not passes
+    // on to the next without a jump (docs/performance.md).
+#pragma GCC unroll 8
     for (std::size_t index = 0; index < entries; ++index) {
-      DirectoryEntry entry = DecodeDirectoryEntry(bytes + index * kDirectoryEntrySize);
-      if (IsLevelName(NameBytesOf(entry), variant.levelPattern)) {
+      const DirectoryEntry entry = DecodeDirectoryEntry(bytes + index * kDirectoryEntrySize);
+      if (IsLevelName(NameBytesOf(entry), variant.levelPattern)) [[unlikely]] {
         ReportLevel(report, LevelNameOf(entry, LevelNameLength(variant.levelPattern)));
       }
     }
     WriteHeldNames(report);
-    levelReport = report;
     left -= static_cast<std::int64_t>(entries);
   }
+  levelReport = report;
   FinishReport(levelReport);
   return wadFile;
 }

@@ -28,9 +28,7 @@ struct DirectoryEntry {
 // An entry's name as text: the bytes of name up to its first NUL, unchanged.
 struct LevelName {
   char text[kLumpNameSize];
-  // 0 to 8. One byte, so that the record is its eight bytes of text and one
-  // more, which the walk keeps in registers.
-  std::uint8_t length;
+  std::uint8_t length;  // 0 to 8.
 };
 
 // Decodes the header from its bytes in the file.
@@ -43,10 +41,9 @@ DirectoryEntry DecodeDirectoryEntry(const unsigned char* bytes);
 // lowest place.
 std::uint64_t NameBytesOf(const DirectoryEntry& entry);
 
-// The entry's name, cut at its first NUL byte, which stands at length (or
-// there is none when length is 8). The walk forms the name only of an entry
-// that IsLevelName has found to be a level, whose length the pattern gives,
-// so that the NUL is not looked for again.
+// The entry's name, cut at length, where the caller knows its first NUL byte
+// to stand (8: it has none). For a level that is the length of its pattern
+// (LevelNameLength), so that the NUL is not looked for again.
 LevelName LevelNameOf(const DirectoryEntry& entry, std::uint8_t length);
 
 // The name as text, for comparisons and output.

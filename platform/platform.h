@@ -44,8 +44,24 @@ void StartPlatform(int argc, char** argv);
 // Writes text to the console, without a line end.
 void WriteText(std::string_view text);
 
-// Writes the console's line end (carriage return, line feed).
+// The console's line end: carriage return, line feed.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+// Writes the console's line end.
 void WriteLineEnd();
+
+// The bytes the output room holds: more than a line of text.
+inline constexpr std::size_t kOutputRoomSize = 128;
+
+// Room for kOutputRoomSize bytes at the end of the console's output, where a
+// caller forms text in place rather than hand WriteText a copy of it
+// (docs/performance.md). Nothing put there is written before WriteRoom; the
+// room is valid until the next console operation.
+char* OutputRoom();
+
+// Writes the text put at the start of the room, up to end, as WriteText
+// would; a line end in it ends a line as WriteLineEnd does.
+void WriteRoom(const char* end);
 
 // Reads one typed line, keeps at most its first maxLength characters in text
 // and skips the rest of the line through its line end. Gives the number of

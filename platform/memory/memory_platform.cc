@@ -41,7 +41,7 @@ void WriteText(std::string_view text) {
   if (part < text.size()) ReportRunTimeError(kMemoryOutputFullError, kConsoleWritePlace);
 }
 
-void WriteLineEnd() { WriteText("\r\n"); }
+void WriteLineEnd() { WriteText(kLineEnd); }
 
 std::size_t ReadLine(char* text, std::size_t maxLength) {
   std::size_t kept = 0;

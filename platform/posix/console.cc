@@ -16,16 +16,14 @@
 
 namespace {
 
-// Standard output goes out in blocks of this size, but for the last: large
-// enough that a listing into a file costs the system about what copying the
-// text costs (32 KiB took a third more system time at ten million levels),
-// and whole, so that a new file is written at multiples of the block, as a
-// file system writes fastest (writes cut at the last whole text took a
-// tenth more system time).
+// Standard output goes to a file or a pipe in whole blocks of this size, but
+// for the last, so that a new file is written at multiples of the block. The
+// size and the whole blocks were measured fastest (docs/performance.md).
 constexpr std::size_t kOutputBlockSize = 128 * 1024;
 
-// Room past a block for the text that fills it, so that the buffer still
-// holds whole texts only: more than the longest text of the programs.
+// Room past a block for the text that passes its end, which goes out with the
+// next block: larger than the output room and than the longest text of the
+// programs, so that the buffer holds whole texts only.
 constexpr std::size_t kOutputSpillSize = 4 * 1024;
 
 // The signals that break off the run: Ctrl+C, Ctrl+\, a hang-up, and the
@@ -42,14 +40,16 @@ volatile sig_atomic_t breakOffSignal;
 char outputBuffer[kOutputBlockSize + kOutputSpillSize];
 std::size_t outputStart;
 std::size_t outputEnd;
-// Taken at the start: a terminal that has hung up no longer answers isatty.
+// Whether standard input and output are terminals, taken at the start: a
+// terminal that has hung up no longer answers isatty. A terminal is written
+// a line at a time.
 bool outputIsTerminal;
 bool inputIsTerminal;
 // True for a pipe, a FIFO or a socket open for writing, whose writes wait on
-// a reader. Not for a terminal: it takes a line at a time and waits only when
-// the user stops it (Ctrl+S), and a wait before each of its writes would
-// double the time of a listing there. Not for a descriptor that is closed or
-// open for reading only: the write reports it, where a wait would never end.
+// a reader until it is ready. Not for a terminal, which waits only while the
+// user stops it (Ctrl+S): a wait before each of its lines doubled the time of
+// a listing there (docs/performance.md). Not for a descriptor that is closed
+// or open for reading only: the write reports it, where a wait never ends.
 bool outputMayWait;
 
 // Notes a break-off signal. Installed without SA_RESTART, so that a write or
@@ -177,12 +177,26 @@ int FlushOutput() {
 
 namespace {
 
-// Writes text that does not fit into what is left of the block. It goes into
-// the room past the block, the block goes out, and what spilled past it moves
-// to the start. A text longer than that room (no text of the programs is)
-// goes out in parts after what the buffer holds. Out of line, so that
-// WriteText's common case stays small enough to be inlined where the report
-// writes its names.
+// Writes the held text up to end and moves what follows it to the start. A
+// write the system refuses ends the run through the run-time error report,
+// and the text not written is dropped, as FlushOutput drops it.
+void WriteHeldPart(std::size_t end) {
+  if (int error = WriteHeldOutput(end); error != 0) {
+    EndRunIfBrokenOff();
+    outputStart = 0;
+    outputEnd = 0;
+    ReportRunTimeError(error, kConsoleWritePlace);
+  }
+  std::memmove(outputBuffer, outputBuffer + end, outputEnd - end);
+  outputEnd -= end;
+  outputStart = 0;
+}
+
+// Writes text that does not fit into what is left of the block: into the
+// spill area, then the block goes out. A text longer than the spill area (no
+// text of the programs is) goes out in parts after what the buffer holds.
+// Out of line, as are the other rare paths, so that the common ones stay
+// small where they are inlined.
 [[gnu::noinline]] void WriteTextThrough(std::string_view text) {
   if (text.empty()) return;
   if (text.size() > kOutputBlockSize + kOutputSpillSize - outputEnd) {
@@ -197,22 +211,29 @@ namespace {
   }
   std::memcpy(outputBuffer + outputEnd, text.data(), text.size());
   outputEnd += text.size();
-  if (int error = WriteHeldOutput(kOutputBlockSize); error != 0) {
-    EndRunIfBrokenOff();
-    // What was not written is dropped, as FlushOutput drops it.
-    outputStart = 0;
-    outputEnd = 0;
-    ReportRunTimeError(error, kConsoleWritePlace);
+  WriteHeldPart(kOutputBlockSize);
+}
+
+// Writes what the text put into the room leaves to write: on a terminal the
+// lines it has ended, in one write, as WriteLineEnd's flush would; then the
+// block, once the text has passed its end.
+[[gnu::noinline]] void WriteRoomThrough() {
+  if (outputIsTerminal) {
+    std::size_t ended = outputEnd;
+    while (ended > 0 && outputBuffer[ended - 1] != '\n') --ended;
+    if (ended > 0) {
+      WriteHeldPart(ended);
+      // As after the flush: a break-off noted during the write ends the run.
+      EndRunIfBrokenOff();
+    }
   }
-  std::memmove(outputBuffer, outputBuffer + kOutputBlockSize, outputEnd - kOutputBlockSize);
-  outputEnd -= kOutputBlockSize;
-  outputStart = 0;
+  if (outputEnd > kOutputBlockSize) WriteHeldPart(kOutputBlockSize);
 }
 
 }  // namespace
 
 void WriteText(std::string_view text) {
-  // The common case, a text that fits into the buffer, costs one copy.
+  // The common case, a text that fits into the block, costs one copy.
   if (!text.empty() && text.size() <= kOutputBlockSize - outputEnd) [[likely]] {
     std::memcpy(outputBuffer + outputEnd, text.data(), text.size());
     outputEnd += text.size();
@@ -222,9 +243,21 @@ void WriteText(std::string_view text) {
 }
 
 void WriteLineEnd() {
-  WriteText("\r\n");
+  WriteText(kLineEnd);
   // A terminal shows each line as it is ended, in one write.
   if (outputIsTerminal) FlushOrEndRun();
+}
+
+// Between console operations the text held never passes the end of the block,
+// so the spill area is room enough.
+static_assert(kOutputRoomSize <= kOutputSpillSize);
+
+char* OutputRoom() { return outputBuffer + outputEnd; }
+
+void WriteRoom(const char* end) {
+  outputEnd = static_cast<std::size_t>(end - outputBuffer);
+  if (outputEnd > kOutputBlockSize || outputIsTerminal) [[unlikely]]
+    WriteRoomThrough();
 }
 
 std::size_t ReadLine(char* text, std::size_t maxLength) {

@@ -21,7 +21,7 @@ void EchoKey(LineEcho echo, unsigned char key) {
       EraseTypedCharacter();
       return;
     case LineEcho::kLineEnd:
-      ShowText("\r\n");
+      ShowText(kLineEnd);
       return;
     case LineEcho::kNothing:
       return;
@@ -32,7 +32,7 @@ void EchoKey(LineEcho echo, unsigned char key) {
 
 void WriteText(std::string_view text) { ShowText(text); }
 
-void WriteLineEnd() { ShowText("\r\n"); }
+void WriteLineEnd() { ShowText(kLineEnd); }
 
 std::size_t ReadLine(char* text, std::size_t maxLength) {
   StartLine(lineEditor);
