@@ -17,7 +17,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package. Its dependencies come from dpkg-shlibdeps; the staging
-# tree is given Debian's compressed manual pages and copyright file first.
+# tree is given what Debian policy asks first (packaging/debian_staging.cmake).
 set(KESTRIX_PACKAGE_MAINTAINER "The Kestrix developers <kestrix@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
@@ -31,7 +31,6 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Each reads the file's header and directory only and writes the level names\n"
     "nine to a line under a heading that names the file's kind, IWAD or PWAD.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
-set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -39,6 +38,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KESTRIX_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian_staging.cmake)
+set(CPACK_KESTRIX_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_KESTRIX_STRIP ${CMAKE_STRIP})
+set(CPACK_KESTRIX_PROGRAMS kx2w kx1w)
+set(CPACK_KESTRIX_BIN_DIR ${CMAKE_INSTALL_BINDIR})
 set(CPACK_KESTRIX_MAN_DIR ${CMAKE_INSTALL_MANDIR}/man1)
 set(CPACK_KESTRIX_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
 include(CPack)

@@ -17,6 +17,9 @@ const std::string kDpkgDeb = KESTRIX_DPKG_DEB;
 const std::string kDpkgShlibdeps = KESTRIX_DPKG_SHLIBDEPS;
 const std::string kFileTool = KESTRIX_FILE;
 const std::string kGzip = KESTRIX_GZIP;
+const std::string kReadelf = KESTRIX_READELF;
+const std::string kLintian = KESTRIX_LINTIAN;
+const std::string kHardeningCheck = KESTRIX_HARDENING_CHECK;
 
 // The package is made once, into a directory of its own, as `make package` makes it.
 class DebianPackageTest : public testing::Test {
@@ -52,6 +55,10 @@ class DebianPackageTest : public testing::Test {
     ASSERT_EQ(packages.size(), 1u) << cpackRun->output;
   }
   static std::string Package() { return outputDir->Path(packages[0]); }
+  // The package unpacked into a directory of the test's own.
+  static ProcessResult Unpack(const TempDir& root) {
+    return RunProcess({kDpkgDeb, "-x", Package(), root.path});
+  }
   // One field of the package's control file.
   static std::string Field(const std::string& name) {
     ProcessResult result = RunProcess({kDpkgDeb, "-f", Package(), name});
@@ -83,12 +90,97 @@ TEST_F(DebianPackageTest, HoldsTheProgramsManualPagesAndDocs) {
   EXPECT_EQ(files, (std::vector<std::string>{
                        "-rwxr-xr-x ./usr/bin/kx1w",
                        "-rwxr-xr-x ./usr/bin/kx2w",
-                       "-rw-r--r-- ./usr/share/doc/kestrix/LICENSE",
-                       "-rw-r--r-- ./usr/share/doc/kestrix/README.md",
+                       "-rw-r--r-- ./usr/share/doc/kestrix/README.md.gz",
+                       "-rw-r--r-- ./usr/share/doc/kestrix/changelog.gz",
                        "-rw-r--r-- ./usr/share/doc/kestrix/copyright",
                        "-rw-r--r-- ./usr/share/man/man1/kx1w.1.gz",
                        "-rw-r--r-- ./usr/share/man/man1/kx2w.1.gz",
                    }));
+}
+
+// The text of the DEP-5 paragraph that begins with firstLine, on the lines
+// after it: each line without its leading space, " ." as an empty line.
+std::string Dep5Text(const std::string& copyright, const std::string& firstLine) {
+  std::string text;
+  const std::string heading = "\n\n" + firstLine + "\n";
+  std::size_t start = copyright.find(heading);
+  if (start == std::string::npos) return text;
+  std::istringstream lines(copyright.substr(start + heading.size()));
+  for (std::string line; std::getline(lines, line) && line.starts_with(" ");) {
+    text += (line == " ." ? "" : line.substr(1)) + "\n";
+  }
+  return text;
+}
+
+TEST_F(DebianPackageTest, DocsAreTheChangelogReadmeAndDep5Copyright) {
+  TempDir root;
+  ASSERT_EQ(Unpack(root).exitCode, 0);
+  const std::string docs = root.Path("usr/share/doc/kestrix/");
+  const std::string changelog = ReadFileBytes(kSourceDir + "/packaging/changelog");
+  EXPECT_TRUE(changelog.starts_with("kestrix (" + kVersion + ") ")) << changelog;
+  EXPECT_EQ(RunProcess({kGzip, "-dc", docs + "changelog.gz"}).output, changelog);
+  EXPECT_EQ(RunProcess({kGzip, "-dc", docs + "README.md.gz"}).output,
+            ReadFileBytes(kSourceDir + "/README.md"));
+  // The one copyright file: machine-readable, with the licence's whole text.
+  const std::string copyright = ReadFileBytes(docs + "copyright");
+  EXPECT_TRUE(copyright.starts_with(
+      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+      << copyright;
+  EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2026 The Kestrix developers\nLicense: Expat\n"),
+            std::string::npos)
+      << copyright;
+  const std::string license = ReadFileBytes(kSourceDir + "/LICENSE");
+  const std::string terms = license.substr(license.find("Permission is hereby granted"));
+  EXPECT_EQ(Dep5Text(copyright, "License: Expat"), terms) << copyright;
+}
+
+TEST_F(DebianPackageTest, ProgramsAreStrippedWithoutCommentSection) {
+  if (kReadelf.empty()) GTEST_SKIP() << "readelf not installed (apt-get install binutils)";
+  TempDir root;
+  ASSERT_EQ(Unpack(root).exitCode, 0);
+  for (const char* program : {"kx2w", "kx1w"}) {
+    const std::string path = root.Path("usr/bin/") + program;
+    std::string type = RunProcess({kFileTool, "-b", path}).output;
+    EXPECT_NE(type.find(", stripped"), std::string::npos) << program << ": " << type;
+    ProcessResult sections = RunProcess({kReadelf, "-W", "-S", path});
+    ASSERT_EQ(sections.exitCode, 0) << sections.error;
+    EXPECT_NE(sections.output.find(" .text "), std::string::npos) << sections.output;
+    EXPECT_EQ(sections.output.find(" .comment "), std::string::npos) << program;
+    EXPECT_EQ(sections.output.find(" .symtab "), std::string::npos) << program;
+  }
+}
+
+// Debian's own checks of a package, with every tag shown, pedantic and
+// informational ones included; an override would have to be in the package.
+TEST_F(DebianPackageTest, LintianReportsNoTag) {
+  if (kLintian.empty()) GTEST_SKIP() << "lintian not installed (apt-get install lintian)";
+  ProcessOptions options;
+  options.timeoutSeconds = 300;
+  ProcessResult lintian = RunProcess(
+      {kLintian, "--pedantic", "-I", "--fail-on", "error,warning,info", Package()}, options);
+  EXPECT_EQ(lintian.exitCode, 0) << lintian.output << lintian.error;
+  EXPECT_EQ(lintian.output, "");
+}
+
+// The programs carry Debian's hardening: PIE, stack protector, fortified
+// calls, read-only relocations bound at start. (Debian 12's hardening-check
+// finds no control-flow protection even where it is compiled in.)
+TEST_F(DebianPackageTest, ProgramsPassHardeningCheck) {
+  if (kHardeningCheck.empty()) {
+    GTEST_SKIP() << "hardening-check not installed (apt-get install devscripts)";
+  }
+  TempDir root;
+  ASSERT_EQ(Unpack(root).exitCode, 0);
+  for (const char* program : {"kx2w", "kx1w"}) {
+    ProcessResult check =
+        RunProcess({kHardeningCheck, "--nocfprotection", root.Path("usr/bin/") + program});
+    EXPECT_EQ(check.exitCode, 0) << check.output << check.error;
+    for (const char* feature : {"Position Independent Executable: yes", "Stack protected: yes",
+                                "Fortify Source functions: yes", "Read-only relocations: yes",
+                                "Immediate binding: yes"}) {
+      EXPECT_NE(check.output.find(feature), std::string::npos) << program << ": " << check.output;
+    }
+  }
 }
 
 TEST_F(DebianPackageTest, ControlFieldsNameThePackageAndItsDependencies) {
@@ -105,7 +197,7 @@ TEST_F(DebianPackageTest, ControlFieldsNameThePackageAndItsDependencies) {
 
 TEST_F(DebianPackageTest, UnpackedProgramsAndPagesWork) {
   TempDir root;
-  ProcessResult unpack = RunProcess({kDpkgDeb, "-x", Package(), root.path});
+  ProcessResult unpack = Unpack(root);
   ASSERT_EQ(unpack.exitCode, 0) << unpack.error;
   ProcessOptions inExamples;
   inExamples.workingDirectory = kExamplesDir;
@@ -118,8 +210,6 @@ TEST_F(DebianPackageTest, UnpackedProgramsAndPagesWork) {
         RunProcess({kGzip, "-dc", root.Path("usr/share/man/man1/") + page + ".gz"});
     EXPECT_EQ(unzipped.output, ReadFileBytes(kManDir + "/" + page)) << page;
   }
-  EXPECT_EQ(ReadFileBytes(root.Path("usr/share/doc/kestrix/copyright")),
-            ReadFileBytes(kSourceDir + "/LICENSE"));
 }
 
 // Runs the zip step on the programs in windowsDir, writing zipFile.
