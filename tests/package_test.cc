@@ -2,6 +2,7 @@
 // zip of the Windows programs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@ const std::string kGzip = KESTRIX_GZIP;
 const std::string kReadelf = KESTRIX_READELF;
 const std::string kLintian = KESTRIX_LINTIAN;
 const std::string kHardeningCheck = KESTRIX_HARDENING_CHECK;
+const std::string kZip = KESTRIX_ZIP;
 
 // The package is made once, into a directory of its own, as `make package` makes it.
 class DebianPackageTest : public testing::Test {
@@ -212,11 +214,16 @@ TEST_F(DebianPackageTest, UnpackedProgramsAndPagesWork) {
   }
 }
 
-// Runs the zip step on the programs in windowsDir, writing zipFile.
-ProcessResult MakeWindowsZip(const std::string& windowsDir, const std::string& zipFile) {
-  return RunProcess({kCmake, "-D", "SOURCE_DIR=" + kSourceDir, "-D", "WINDOWS_DIR=" + windowsDir,
-                     "-D", "ZIP_FILE=" + zipFile, "-P",
-                     kSourceDir + "/packaging/windows_zip.cmake"});
+// Runs the zip step on the programs in windowsDir, writing zipFile; with
+// SOURCE_DATE_EPOCH set to epoch unless it is empty.
+ProcessResult MakeWindowsZip(const std::string& windowsDir, const std::string& zipFile,
+                             const std::string& epoch = "") {
+  std::vector<std::string> command = {kCmake, "-E", "env", "--unset=SOURCE_DATE_EPOCH"};
+  if (!epoch.empty()) command.push_back("SOURCE_DATE_EPOCH=" + epoch);
+  command.insert(command.end(), {kCmake, "-D", "SOURCE_DIR=" + kSourceDir, "-D",
+                                 "WINDOWS_DIR=" + windowsDir, "-D", "ZIP_FILE=" + zipFile, "-D",
+                                 "ZIP=" + kZip, "-P", kSourceDir + "/packaging/windows_zip.cmake"});
+  return RunProcess(command);
 }
 
 // The text with each LF made CR LF.
@@ -228,13 +235,12 @@ std::string WithCrLf(const std::string& text) {
 
 // Checks a zip made from the programs in windowsDir, unpacked with CMake's
 // own tar as a user's unzip would.
-void ExpectWindowsZip(const std::string& windowsDir) {
+void ExpectWindowsZip(const std::string& windowsDir, const std::string& zipName) {
   TempDir out;
-  std::string zip = out.Path("kestrix-" + kVersion + "-windows.zip");
+  std::string zip = out.Path(zipName);
   ProcessResult made = MakeWindowsZip(windowsDir, zip);
   ASSERT_EQ(made.exitCode, 0) << made.output << made.error;
-  EXPECT_EQ(RegularFilesUnder(out.path),
-            std::vector<std::string>{"kestrix-" + kVersion + "-windows.zip"});
+  EXPECT_EQ(RegularFilesUnder(out.path), std::vector<std::string>{zipName});
   ProcessResult listing = RunProcess({kCmake, "-E", "tar", "tf", zip});
   EXPECT_EQ(listing.output, "KX2W.EXE\nKX1W.EXE\nREADME.TXT\nLICENSE\n");
   TempDir unpacked;
@@ -254,22 +260,83 @@ void ExpectWindowsZip(const std::string& windowsDir) {
   EXPECT_TRUE(readme.starts_with("Kestrix level finders for Windows\r\n"));
 }
 
-TEST(WindowsZipTest, HoldsTheBuiltProgramsReadmeAndLicense) {
-  if (!std::filesystem::exists(kWindowsDir + "/KX2W.EXE") ||
-      !std::filesystem::exists(kWindowsDir + "/KX1W.EXE")) {
-    GTEST_SKIP() << "no KX2W.EXE and KX1W.EXE in " << kWindowsDir << " (make windows builds them)";
+class WindowsZipTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (kZip.empty()) GTEST_SKIP() << "zip not installed (apt-get install zip)";
   }
-  ExpectWindowsZip(kWindowsDir);
+};
+
+// The zip of each Windows build that `make windows` has made.
+struct WindowsBuild {
+  const char* name;         // In the zip's name: x64 or x86.
+  const char* makeCommand;  // What builds it.
+  std::string directory;
+  const char* fileType;  // What `file` says of its programs.
+};
+
+void PrintTo(const WindowsBuild& build, std::ostream* out) { *out << build.name; }
+
+class BuiltWindowsZipTest : public WindowsZipTest,
+                            public testing::WithParamInterface<WindowsBuild> {};
+
+TEST_P(BuiltWindowsZipTest, HoldsTheBuiltProgramsStrippedReadmeAndLicense) {
+  const WindowsBuild& build = GetParam();
+  if (!std::filesystem::exists(build.directory + "/KX2W.EXE") ||
+      !std::filesystem::exists(build.directory + "/KX1W.EXE")) {
+    GTEST_SKIP() << "no KX2W.EXE and KX1W.EXE in " << build.directory << " ("
+                 << build.makeCommand << " builds them)";
+  }
+  ExpectWindowsZip(build.directory, "kestrix-" + kVersion + "-windows-" + build.name + ".zip");
+  if (kFileTool.empty()) return;
+  for (const char* program : {"KX2W.EXE", "KX1W.EXE"}) {
+    std::string type = RunProcess({kFileTool, "-b", build.directory + "/" + program}).output;
+    EXPECT_TRUE(type.starts_with(build.fileType)) << program << ": " << type;
+    EXPECT_NE(type.find("stripped"), std::string::npos) << program << ": " << type;
+  }
 }
 
-TEST(WindowsZipTest, HoldsWhateverProgramsItIsGiven) {
+INSTANTIATE_TEST_SUITE_P(
+    Windows, BuiltWindowsZipTest,
+    testing::Values(WindowsBuild{"x64", "make windows", kWindowsX64Dir,
+                                 "PE32+ executable (GUI) x86-64"},
+                    WindowsBuild{"x86", "make windows ARCH=i686", kWindowsX86Dir,
+                                 "PE32 executable (GUI) Intel 80386"}),
+    [](const testing::TestParamInfo<WindowsBuild>& info) { return info.param.name; });
+
+TEST_F(WindowsZipTest, HoldsWhateverProgramsItIsGiven) {
   TempDir windows;
   ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/LICENSE", windows.Path("KX2W.EXE")));
   ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/README.md", windows.Path("KX1W.EXE")));
-  ExpectWindowsZip(windows.path);
+  ExpectWindowsZip(windows.path, "kestrix-" + kVersion + "-windows-x64.zip");
 }
 
-TEST(WindowsZipTest, WithoutTheProgramsSaysSoAndWritesNothing) {
+// Made at two times, from programs of different times, the zip is the same
+// bytes, its members dated SOURCE_DATE_EPOCH.
+TEST_F(WindowsZipTest, SameFilesGiveTheSameBytes) {
+  TempDir windows;
+  ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/LICENSE", windows.Path("KX2W.EXE")));
+  ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/README.md", windows.Path("KX1W.EXE")));
+  const std::string epoch = "1797931431";  // 2026-12-22 09:23:51 UTC
+  ASSERT_EQ(MakeWindowsZip(windows.path, windows.Path("first.zip"), epoch).exitCode, 0);
+  std::filesystem::last_write_time(windows.Path("KX2W.EXE"),
+                                   std::filesystem::last_write_time(windows.Path("KX2W.EXE")) -
+                                       std::chrono::hours(30));
+  ASSERT_EQ(MakeWindowsZip(windows.path, windows.Path("second.zip"), epoch).exitCode, 0);
+  const std::string first = ReadFileBytes(windows.Path("first.zip"));
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(ReadFileBytes(windows.Path("second.zip")), first);
+  // Each member's local header: its DOS time and date (two-second steps, no
+  // time zone, zip rounding up) at offset 10: 09:23:52 and 2026-12-22.
+  std::size_t members = 0;
+  for (std::size_t at = 0; (at = first.find("PK\x03\x04", at)) != std::string::npos; at += 4) {
+    ++members;
+    EXPECT_EQ(first.substr(at + 10, 4), "\xFA\x4A\x96\x5D") << "member " << members;
+  }
+  EXPECT_EQ(members, 4u);
+}
+
+TEST_F(WindowsZipTest, WithoutTheProgramsSaysSoAndWritesNothing) {
   TempDir windows;
   ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/LICENSE", windows.Path("KX2W.EXE")));
   ProcessResult made = MakeWindowsZip(windows.path, windows.Path("kestrix.zip"));
