@@ -54,12 +54,19 @@ function(kestrix_harden)
       list(APPEND compile ${flag})
     endif()
   endforeach()
+  # PIE asked for explicitly, not left to the compiler's default. A static
+  # build gets it from -static-pie, which CMake's -pie would undo.
+  if(KESTRIX_STATIC)
+    list(APPEND compile -fPIE)
+    set(pie)
+  else()
+    check_pie_supported(LANGUAGES CXX)
+    set(CMAKE_POSITION_INDEPENDENT_CODE ON PARENT_SCOPE)
+    set(pie -fPIE -pie)
+  endif()
   add_compile_options(${compile})
   add_link_options(${ldflags})
-  # PIE asked for explicitly, not left to the compiler's default.
-  check_pie_supported(LANGUAGES CXX)
-  set(CMAKE_POSITION_INDEPENDENT_CODE ON PARENT_SCOPE)
-  string(JOIN " " shown ${compile} ${ldflags} -fPIE -pie)
+  string(JOIN " " shown ${compile} ${ldflags} ${pie})
   message(STATUS "Hardening from ${source}: ${shown}")
 endfunction()
 

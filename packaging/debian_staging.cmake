@@ -32,11 +32,11 @@ endforeach()
 
 # The copyright file: the holder from LICENSE's copyright line, and the
 # licence's text, each line indented by a space and an empty line as " .".
-file(STRINGS ${docs}/LICENSE lines)
-list(FILTER lines INCLUDE REGEX "^Copyright \\(c\\) ")
-list(GET lines 0 holder)
-string(REGEX REPLACE "^Copyright \\(c\\) " "" holder "${holder}")
 file(READ ${docs}/LICENSE license)
+if(NOT license MATCHES "\nCopyright \\(c\\) ([^\n]+)\n")
+  message(FATAL_ERROR "no copyright line in ${docs}/LICENSE")
+endif()
+set(holder ${CMAKE_MATCH_1})
 string(REGEX REPLACE "^.*\nPermission is" "Permission is" license "${license}")
 string(REGEX REPLACE "\n+$" "" license "${license}")
 string(REGEX REPLACE "\n\n" "\n.\n" license "${license}")
