@@ -22,6 +22,11 @@ const std::string kReadelf = KESTRIX_READELF;
 const std::string kLintian = KESTRIX_LINTIAN;
 const std::string kHardeningCheck = KESTRIX_HARDENING_CHECK;
 const std::string kZip = KESTRIX_ZIP;
+// Whether this build is hardened (KESTRIX_HARDENING), as release builds are.
+constexpr bool kHardened = KESTRIX_HARDENED;
+constexpr const char* kNotHardened =
+    "this build is not hardened (KESTRIX_HARDENING is off, as in Debug, sanitizer and fuzzing "
+    "builds); the package of a release build (make build) is";
 
 // The package is made once, into a directory of its own, as `make package` makes it.
 class DebianPackageTest : public testing::Test {
@@ -156,6 +161,7 @@ TEST_F(DebianPackageTest, ProgramsAreStrippedWithoutCommentSection) {
 // informational ones included; an override would have to be in the package.
 TEST_F(DebianPackageTest, LintianReportsNoTag) {
   if (kLintian.empty()) GTEST_SKIP() << "lintian not installed (apt-get install lintian)";
+  if (!kHardened) GTEST_SKIP() << kNotHardened;
   ProcessOptions options;
   options.timeoutSeconds = 300;
   ProcessResult lintian = RunProcess(
@@ -171,6 +177,7 @@ TEST_F(DebianPackageTest, ProgramsPassHardeningCheck) {
   if (kHardeningCheck.empty()) {
     GTEST_SKIP() << "hardening-check not installed (apt-get install devscripts)";
   }
+  if (!kHardened) GTEST_SKIP() << kNotHardened;
   TempDir root;
   ASSERT_EQ(Unpack(root).exitCode, 0);
   for (const char* program : {"kx2w", "kx1w"}) {
