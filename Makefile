@@ -3,6 +3,13 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# The time that packages and archives carry: the last commit's date.
+export SOURCE_DATE_EPOCH ?= $(shell sh packaging/source_date_epoch.sh)
+
+# The toolchain file option for a build folder: only when the folder is
+# configured first, as CMake reads the file only then (and warns of an unused
+# setting when it is given again).
+toolchain = $(if $(wildcard $(1)/CMakeCache.txt),,-DCMAKE_TOOLCHAIN_FILE=$(2))
 
 .PHONY: all build configure demo test clean
 
@@ -30,8 +37,9 @@ clean:
 	rm -rf $(BUILD_DIR)
 
 # Installing and packaging. `make install` installs into PREFIX (sudo for
-# /usr/local); `make package` makes build/kestrix_VERSION_ARCH.deb and, when
-# `make windows` has built the Windows programs, the zip in build-windows/.
+# /usr/local); `make package` makes build/kestrix_VERSION_ARCH.deb and, for
+# each Windows build that `make windows` has made, its zip,
+# build/kestrix-VERSION-windows-x64.zip or -x86.zip.
 PREFIX ?= /usr/local
 
 .PHONY: install package
@@ -90,24 +98,35 @@ bench: build
 	bash bench/run_bench.sh $(BUILD_DIR)
 
 # ---- Windows: KX2W.EXE and KX1W.EXE, cross-compiled with mingw-w64 and
-# tested under Wine on a virtual X display.
-WINDOWS_BUILD_DIR ?= build-windows
+# tested under Wine on a virtual X display. `make windows ARCH=i686` builds
+# them for 32-bit Windows into build-windows-i686/, ARCH=x86_64 (the default)
+# for 64-bit Windows into build-windows-x86_64/; `make test-windows` builds
+# and tests both.
+WINDOWS_ARCHES = x86_64 i686
+WINDOWS_ARCH ?= $(if $(filter command line environment,$(origin ARCH)),$(ARCH),x86_64)
+windows_dir = build-windows-$(1)
 
-.PHONY: windows test-windows windows-screenshot icon
+.PHONY: windows test-windows windows-screenshot icon $(WINDOWS_ARCHES:%=windows-%)
 
-windows:
-	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+windows: windows-$(WINDOWS_ARCH)
+
+$(WINDOWS_ARCHES:%=windows-%): windows-%:
+	cmake -S . -B $(call windows_dir,$*) \
+	  $(call toolchain,$(call windows_dir,$*),cmake/mingw-w64.cmake) -DKESTRIX_MINGW_TARGET=$*-w64-mingw32 \
 	  -DKESTRIX_PLATFORM=win32 -DKESTRIX_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+	cmake --build $(call windows_dir,$*) -j $(JOBS)
 
 # The native build gives mkwad and the terminal programs that the window's
 # screens are compared with.
-test-windows: windows build
-	timeout 900 bash tests/windows/wine_test.sh $(WINDOWS_BUILD_DIR) $(BUILD_DIR)
+test-windows: $(WINDOWS_ARCHES:%=windows-%) build
+	for arch in $(WINDOWS_ARCHES); do \
+	  echo "== Windows $$arch"; \
+	  timeout 900 bash tests/windows/wine_test.sh $(call windows_dir,$$arch) $(BUILD_DIR) || exit 1; \
+	done
 
 # Retakes the README's picture of KX2W.EXE's window after a listing.
-windows-screenshot: windows build
-	timeout 900 bash tests/windows/wine_test.sh $(WINDOWS_BUILD_DIR) $(BUILD_DIR) docs/kx2w-window.png
+windows-screenshot: windows-x86_64 build
+	timeout 900 bash tests/windows/wine_test.sh $(call windows_dir,x86_64) $(BUILD_DIR) docs/kx2w-window.png
 
 # Redraws the programs' icon; the Windows build takes the committed file.
 icon: build
@@ -122,18 +141,33 @@ ARCH_BUILD_DIR ?= build-$(ARCH)
 .PHONY: test-arch
 
 test-arch: build
-	cmake -S . -B $(ARCH_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-$(ARCH).cmake \
+	cmake -S . -B $(ARCH_BUILD_DIR) $(call toolchain,$(ARCH_BUILD_DIR),cmake/linux-$(ARCH).cmake) \
 	  -DCMAKE_BUILD_TYPE=Release -DKESTRIX_HOST_TOOLS=$(CURDIR)/$(BUILD_DIR)/host-tools.cmake
 	cmake --build $(ARCH_BUILD_DIR) -j $(JOBS)
 	$(call RUN_TESTS,$(ARCH_BUILD_DIR),$(JOBS))
 
-# The release archives, build-release/kestrix-VERSION-linux-ARCH.tar.gz: the
-# programs linked statically, with their pages, the README and the LICENSE;
-# each archive unpacked and its programs run on the example WADs.
+# Every artefact of a release, in build-release/: the archives
+# kestrix-VERSION-linux-ARCH.tar.gz (the programs linked statically, with
+# their pages, the README and the LICENSE; each unpacked and its programs run
+# on the example WADs), the Debian package, the two Windows zips and
+# SHA256SUMS over them (packaging/release.sh).
 RELEASE_DIR ?= build-release
 RELEASE_ARCHES ?= x86_64 aarch64 armhf
+# Where release-check builds the same source a second time.
+RELEASE_CHECK_DIR ?= build-release-check
 
-.PHONY: release
+.PHONY: release release-check
 
-release: build
+release: build $(WINDOWS_ARCHES:%=windows-%)
 	JOBS=$(JOBS) bash packaging/release.sh $(RELEASE_DIR) $(BUILD_DIR) $(RELEASE_ARCHES)
+
+# Builds the release again from a copy of this source in another folder, at
+# another time, and checks that it gives the same bytes: the same SHA256SUMS.
+release-check: release
+	rm -rf $(RELEASE_CHECK_DIR)
+	mkdir -p $(RELEASE_CHECK_DIR)/source-copy
+	git ls-files -z | xargs -0 tar -cf - | tar -C $(RELEASE_CHECK_DIR)/source-copy -xf -
+	$(MAKE) -C $(RELEASE_CHECK_DIR)/source-copy release
+	diff $(RELEASE_DIR)/SHA256SUMS $(RELEASE_CHECK_DIR)/source-copy/$(RELEASE_DIR)/SHA256SUMS
+	@echo "release-check: the second build in $(RELEASE_CHECK_DIR) gave the same bytes"
+	rm -rf $(RELEASE_CHECK_DIR)

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Writes the release archives of the Linux programs and tests each one:
+# Writes every artefact of a release into RELEASE_DIR and tests each one:
 #   release.sh RELEASE_DIR NATIVE_BUILD_DIR ARCH...
-# For each ARCH (x86_64, the machine's own, or aarch64, armhf, s390x through
-# cmake/linux-ARCH.cmake) it builds kx2w and kx1w linked statically, installs
-# them with their manual pages, the README and the LICENSE into a folder
-# kestrix-VERSION-linux-ARCH and packs it as RELEASE_DIR/kestrix-VERSION-linux-ARCH.tar.gz.
-# Then it unpacks the archive and runs its programs (under the emulator for
-# another architecture) on the example WADs and on /?, which must give what
-# the native build's programs give, byte for byte, with the same exit code.
+# - For each ARCH (x86_64, the machine's own, or aarch64, armhf, s390x through
+#   cmake/linux-ARCH.cmake) the archive kestrix-VERSION-linux-ARCH.tar.gz: kx2w
+#   and kx1w linked statically (static PIE where the toolchain links one), with
+#   their manual pages, the README and the LICENSE, in a folder of that name.
+#   The archive is unpacked and its programs run (under the emulator for
+#   another architecture) on the example WADs and on /?, which must give what
+#   the native build's programs give, byte for byte, with the same exit code.
+# - The Debian package of NATIVE_BUILD_DIR, kestrix_VERSION_DEBARCH.deb.
+# - The zips of the Windows programs that `make windows` built for 64-bit and
+#   32-bit Windows, kestrix-VERSION-windows-x64.zip and -x86.zip.
+# - SHA256SUMS over all of them.
+# Everything carries the time SOURCE_DATE_EPOCH (packaging/source_date_epoch.sh
+# when it is not set), so that the same source gives the same bytes.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 release_dir=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -15,6 +21,8 @@ native_dir=$(cd "$2" && pwd)
 shift 2
 jobs=${JOBS:-4}
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$native_dir/CMakeCache.txt")
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(sh "$source_dir/packaging/source_date_epoch.sh")}
+artefacts=()
 failures=0
 
 fail() {
@@ -25,17 +33,23 @@ fail() {
 # Builds, installs and packs ARCH; leaves the archive's name in $archive.
 make_archive() {
   local arch=$1 build=$release_dir/build-$1
-  local options=(-DCMAKE_BUILD_TYPE=Release -DKESTRIX_TESTS=OFF -DCMAKE_EXE_LINKER_FLAGS=-static)
+  local options=(-DCMAKE_BUILD_TYPE=Release -DKESTRIX_TESTS=OFF -DKESTRIX_STATIC=ON)
+  # The toolchain file only when the folder is new: CMake reads it only then.
   if [ "$arch" != x86_64 ]; then
-    options+=("-DCMAKE_TOOLCHAIN_FILE=$source_dir/cmake/linux-$arch.cmake"
-      "-DKESTRIX_HOST_TOOLS=$native_dir/host-tools.cmake")
+    [ -f "$build/CMakeCache.txt" ] ||
+      options+=("-DCMAKE_TOOLCHAIN_FILE=$source_dir/cmake/linux-$arch.cmake")
+    options+=("-DKESTRIX_HOST_TOOLS=$native_dir/host-tools.cmake")
   fi
   cmake -S "$source_dir" -B "$build" "${options[@]}" >/dev/null
   cmake --build "$build" -j "$jobs" --target kx2w kx1w
   name=kestrix-$version-linux-$arch
   rm -rf "${release_dir:?}/$name"
   cmake --install "$build" --strip --prefix "$release_dir/$name" >/dev/null
-  tar -C "$release_dir" --sort=name --owner=0 --group=0 --numeric-owner -czf "$release_dir/$name.tar.gz" "$name"
+  # Members in name order, owned by root, dated SOURCE_DATE_EPOCH, with modes
+  # that do not follow the umask; gzip -n stores no name or time.
+  tar -C "$release_dir" --sort=name --owner=0 --group=0 --numeric-owner \
+    --mtime="@$SOURCE_DATE_EPOCH" --mode=u+rw,go+r,go-w,a+X --format=gnu -cf - "$name" |
+    gzip -9n >"$release_dir/$name.tar.gz"
   rm -rf "${release_dir:?}/$name"
   archive=$release_dir/$name.tar.gz
 }
@@ -60,10 +74,20 @@ $name/share/man/man1/kx2w.1"
     fail "$archive holds other files than the programs, their pages, README.md and LICENSE"
   for program in kx2w kx1w; do
     local file=$unpacked/$name/bin/$program
-    # Linked statically: no program interpreter, no shared library needed.
-    if readelf --program-headers --dynamic "$file" | grep -q 'INTERP\|(NEEDED)'; then
+    # Linked statically: no program interpreter, no shared library needed;
+    # relocations read-only after the start; position independent where the
+    # build found that static PIE links.
+    local headers
+    headers=$(readelf --file-header --program-headers --dynamic "$file")
+    if grep -q 'INTERP\|(NEEDED)' <<<"$headers"; then
       fail "$name/bin/$program is not linked statically"
     fi
+    grep -q 'GNU_RELRO' <<<"$headers" || fail "$name/bin/$program has no read-only relocations"
+    if grep -q '^KESTRIX_HAS_STATIC_PIE:INTERNAL=1$' "$release_dir/build-$arch/CMakeCache.txt" &&
+      ! grep -q 'Type: *DYN' <<<"$headers"; then
+      fail "$name/bin/$program is not a static PIE"
+    fi
+    ! strings -a "$file" | grep -qF "$source_dir" || fail "$name/bin/$program holds the source's path"
     for argument in MAPDEMO EPIDEMO.WAD /?; do
       local got=0 want=0
       (cd "$native_dir/examples" && "${emulator[@]}" "$file" "$argument") >"$unpacked/got" 2>&1 || got=$?
@@ -92,5 +116,33 @@ $name/share/man/man1/kx2w.1"
 for arch in "$@"; do
   make_archive "$arch"
   test_archive "$arch" "$archive"
+  artefacts+=("$(basename "$archive")")
 done
+
+# The Debian package, as `make package` makes it; CPack's work folder goes.
+rm -f "$release_dir"/kestrix_*.deb
+cpack -G DEB --config "$native_dir/CPackConfig.cmake" -B "$release_dir" >/dev/null
+rm -rf "$release_dir/_CPack_Packages"
+for deb in "$release_dir"/kestrix_"$version"_*.deb; do
+  [ -f "$deb" ] || { fail "no Debian package written"; continue; }
+  artefacts+=("$(basename "$deb")")
+done
+
+# The Windows zips, from the builds that the native build's package step names.
+for windows in x64 x86; do
+  windows_dir=$(sed -n "s/^KESTRIX_WINDOWS_${windows^^}_DIR:PATH=//p" "$native_dir/CMakeCache.txt")
+  zip=kestrix-$version-windows-$windows.zip
+  rm -f "${release_dir:?}/$zip"
+  cmake -D "SOURCE_DIR=$source_dir" -D "WINDOWS_DIR=$windows_dir" -D "ZIP_FILE=$release_dir/$zip" \
+    -D "ZIP=$(command -v zip || true)" -P "$source_dir/packaging/windows_zip.cmake"
+  if [ -f "$release_dir/$zip" ]; then
+    artefacts+=("$zip")
+  else
+    fail "$zip not written: no Windows build in $windows_dir"
+  fi
+done
+
+(cd "$release_dir" && sha256sum "${artefacts[@]}" >SHA256SUMS && sha256sum --quiet -c SHA256SUMS) ||
+  fail "SHA256SUMS cannot be written or checked"
 [ "$failures" -eq 0 ] || { echo "release: $failures check(s) failed" >&2; exit 1; }
+echo "release: ${#artefacts[@]} artefacts and SHA256SUMS in $release_dir (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"

@@ -2,6 +2,7 @@
 // zip of the Windows programs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -18,6 +19,15 @@ const std::string kDpkgDeb = KESTRIX_DPKG_DEB;
 const std::string kDpkgShlibdeps = KESTRIX_DPKG_SHLIBDEPS;
 const std::string kFileTool = KESTRIX_FILE;
 const std::string kGzip = KESTRIX_GZIP;
+const std::string kReadelf = KESTRIX_READELF;
+const std::string kLintian = KESTRIX_LINTIAN;
+const std::string kHardeningCheck = KESTRIX_HARDENING_CHECK;
+const std::string kZip = KESTRIX_ZIP;
+// Whether this build is hardened (KESTRIX_HARDENING), as release builds are.
+constexpr bool kHardened = KESTRIX_HARDENED;
+constexpr const char* kNotHardened =
+    "this build is not hardened (KESTRIX_HARDENING is off, as in Debug, sanitizer and fuzzing "
+    "builds); the package of a release build (make build) is";
 
 // The package is made once, into a directory of its own, as `make package` makes it.
 class DebianPackageTest : public testing::Test {
@@ -53,6 +63,10 @@ class DebianPackageTest : public testing::Test {
     ASSERT_EQ(packages.size(), 1u) << cpackRun->output;
   }
   static std::string Package() { return outputDir->Path(packages[0]); }
+  // The package unpacked into a directory of the test's own.
+  static ProcessResult Unpack(const TempDir& root) {
+    return RunProcess({kDpkgDeb, "-x", Package(), root.path});
+  }
   // One field of the package's control file.
   static std::string Field(const std::string& name) {
     ProcessResult result = RunProcess({kDpkgDeb, "-f", Package(), name});
@@ -84,12 +98,99 @@ TEST_F(DebianPackageTest, HoldsTheProgramsManualPagesAndDocs) {
   EXPECT_EQ(files, (std::vector<std::string>{
                        "-rwxr-xr-x ./usr/bin/kx1w",
                        "-rwxr-xr-x ./usr/bin/kx2w",
-                       "-rw-r--r-- ./usr/share/doc/kestrix/LICENSE",
-                       "-rw-r--r-- ./usr/share/doc/kestrix/README.md",
+                       "-rw-r--r-- ./usr/share/doc/kestrix/README.md.gz",
+                       "-rw-r--r-- ./usr/share/doc/kestrix/changelog.gz",
                        "-rw-r--r-- ./usr/share/doc/kestrix/copyright",
                        "-rw-r--r-- ./usr/share/man/man1/kx1w.1.gz",
                        "-rw-r--r-- ./usr/share/man/man1/kx2w.1.gz",
                    }));
+}
+
+// The text of the DEP-5 paragraph that begins with firstLine, on the lines
+// after it: each line without its leading space, " ." as an empty line.
+std::string Dep5Text(const std::string& copyright, const std::string& firstLine) {
+  std::string text;
+  const std::string heading = "\n\n" + firstLine + "\n";
+  std::size_t start = copyright.find(heading);
+  if (start == std::string::npos) return text;
+  std::istringstream lines(copyright.substr(start + heading.size()));
+  for (std::string line; std::getline(lines, line) && line.starts_with(" ");) {
+    text += (line == " ." ? "" : line.substr(1)) + "\n";
+  }
+  return text;
+}
+
+TEST_F(DebianPackageTest, DocsAreTheChangelogReadmeAndDep5Copyright) {
+  TempDir root;
+  ASSERT_EQ(Unpack(root).exitCode, 0);
+  const std::string docs = root.Path("usr/share/doc/kestrix/");
+  const std::string changelog = ReadFileBytes(kSourceDir + "/packaging/changelog");
+  EXPECT_TRUE(changelog.starts_with("kestrix (" + kVersion + ") ")) << changelog;
+  EXPECT_EQ(RunProcess({kGzip, "-dc", docs + "changelog.gz"}).output, changelog);
+  EXPECT_EQ(RunProcess({kGzip, "-dc", docs + "README.md.gz"}).output,
+            ReadFileBytes(kSourceDir + "/README.md"));
+  // The one copyright file: machine-readable, with the licence's whole text.
+  const std::string copyright = ReadFileBytes(docs + "copyright");
+  EXPECT_TRUE(copyright.starts_with(
+      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+      << copyright;
+  EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2026 The Kestrix developers\nLicense: Expat\n"),
+            std::string::npos)
+      << copyright;
+  const std::string license = ReadFileBytes(kSourceDir + "/LICENSE");
+  const std::string terms = license.substr(license.find("Permission is hereby granted"));
+  EXPECT_EQ(Dep5Text(copyright, "License: Expat"), terms) << copyright;
+}
+
+TEST_F(DebianPackageTest, ProgramsAreStrippedWithoutCommentSection) {
+  if (kReadelf.empty()) GTEST_SKIP() << "readelf not installed (apt-get install binutils)";
+  TempDir root;
+  ASSERT_EQ(Unpack(root).exitCode, 0);
+  for (const char* program : {"kx2w", "kx1w"}) {
+    const std::string path = root.Path("usr/bin/") + program;
+    std::string type = RunProcess({kFileTool, "-b", path}).output;
+    EXPECT_NE(type.find(", stripped"), std::string::npos) << program << ": " << type;
+    ProcessResult sections = RunProcess({kReadelf, "-W", "-S", path});
+    ASSERT_EQ(sections.exitCode, 0) << sections.error;
+    EXPECT_NE(sections.output.find(" .text "), std::string::npos) << sections.output;
+    EXPECT_EQ(sections.output.find(" .comment "), std::string::npos) << program;
+    EXPECT_EQ(sections.output.find(" .symtab "), std::string::npos) << program;
+  }
+}
+
+// Debian's own checks of a package, with every tag shown, pedantic and
+// informational ones included; an override would have to be in the package.
+TEST_F(DebianPackageTest, LintianReportsNoTag) {
+  if (kLintian.empty()) GTEST_SKIP() << "lintian not installed (apt-get install lintian)";
+  if (!kHardened) GTEST_SKIP() << kNotHardened;
+  ProcessOptions options;
+  options.timeoutSeconds = 300;
+  ProcessResult lintian = RunProcess(
+      {kLintian, "--pedantic", "-I", "--fail-on", "error,warning,info", Package()}, options);
+  EXPECT_EQ(lintian.exitCode, 0) << lintian.output << lintian.error;
+  EXPECT_EQ(lintian.output, "");
+}
+
+// The programs carry Debian's hardening: PIE, stack protector, fortified
+// calls, read-only relocations bound at start. (Debian 12's hardening-check
+// finds no control-flow protection even where it is compiled in.)
+TEST_F(DebianPackageTest, ProgramsPassHardeningCheck) {
+  if (kHardeningCheck.empty()) {
+    GTEST_SKIP() << "hardening-check not installed (apt-get install devscripts)";
+  }
+  if (!kHardened) GTEST_SKIP() << kNotHardened;
+  TempDir root;
+  ASSERT_EQ(Unpack(root).exitCode, 0);
+  for (const char* program : {"kx2w", "kx1w"}) {
+    ProcessResult check =
+        RunProcess({kHardeningCheck, "--nocfprotection", root.Path("usr/bin/") + program});
+    EXPECT_EQ(check.exitCode, 0) << check.output << check.error;
+    for (const char* feature : {"Position Independent Executable: yes", "Stack protected: yes",
+                                "Fortify Source functions: yes", "Read-only relocations: yes",
+                                "Immediate binding: yes"}) {
+      EXPECT_NE(check.output.find(feature), std::string::npos) << program << ": " << check.output;
+    }
+  }
 }
 
 TEST_F(DebianPackageTest, ControlFieldsNameThePackageAndItsDependencies) {
@@ -106,7 +207,7 @@ TEST_F(DebianPackageTest, ControlFieldsNameThePackageAndItsDependencies) {
 
 TEST_F(DebianPackageTest, UnpackedProgramsAndPagesWork) {
   TempDir root;
-  ProcessResult unpack = RunProcess({kDpkgDeb, "-x", Package(), root.path});
+  ProcessResult unpack = Unpack(root);
   ASSERT_EQ(unpack.exitCode, 0) << unpack.error;
   ProcessOptions inExamples;
   inExamples.workingDirectory = kExamplesDir;
@@ -119,15 +220,18 @@ TEST_F(DebianPackageTest, UnpackedProgramsAndPagesWork) {
         RunProcess({kGzip, "-dc", root.Path("usr/share/man/man1/") + page + ".gz"});
     EXPECT_EQ(unzipped.output, ReadFileBytes(kManDir + "/" + page)) << page;
   }
-  EXPECT_EQ(ReadFileBytes(root.Path("usr/share/doc/kestrix/copyright")),
-            ReadFileBytes(kSourceDir + "/LICENSE"));
 }
 
-// Runs the zip step on the programs in windowsDir, writing zipFile.
-ProcessResult MakeWindowsZip(const std::string& windowsDir, const std::string& zipFile) {
-  return RunProcess({kCmake, "-D", "SOURCE_DIR=" + kSourceDir, "-D", "WINDOWS_DIR=" + windowsDir,
-                     "-D", "ZIP_FILE=" + zipFile, "-P",
-                     kSourceDir + "/packaging/windows_zip.cmake"});
+// Runs the zip step on the programs in windowsDir, writing zipFile; with
+// SOURCE_DATE_EPOCH set to epoch unless it is empty.
+ProcessResult MakeWindowsZip(const std::string& windowsDir, const std::string& zipFile,
+                             const std::string& epoch = "") {
+  std::vector<std::string> command = {kCmake, "-E", "env", "--unset=SOURCE_DATE_EPOCH"};
+  if (!epoch.empty()) command.push_back("SOURCE_DATE_EPOCH=" + epoch);
+  command.insert(command.end(), {kCmake, "-D", "SOURCE_DIR=" + kSourceDir, "-D",
+                                 "WINDOWS_DIR=" + windowsDir, "-D", "ZIP_FILE=" + zipFile, "-D",
+                                 "ZIP=" + kZip, "-P", kSourceDir + "/packaging/windows_zip.cmake"});
+  return RunProcess(command);
 }
 
 // The text with each LF made CR LF.
@@ -139,13 +243,12 @@ std::string WithCrLf(const std::string& text) {
 
 // Checks a zip made from the programs in windowsDir, unpacked with CMake's
 // own tar as a user's unzip would.
-void ExpectWindowsZip(const std::string& windowsDir) {
+void ExpectWindowsZip(const std::string& windowsDir, const std::string& zipName) {
   TempDir out;
-  std::string zip = out.Path("kestrix-" + kVersion + "-windows.zip");
+  std::string zip = out.Path(zipName);
   ProcessResult made = MakeWindowsZip(windowsDir, zip);
   ASSERT_EQ(made.exitCode, 0) << made.output << made.error;
-  EXPECT_EQ(RegularFilesUnder(out.path),
-            std::vector<std::string>{"kestrix-" + kVersion + "-windows.zip"});
+  EXPECT_EQ(RegularFilesUnder(out.path), std::vector<std::string>{zipName});
   ProcessResult listing = RunProcess({kCmake, "-E", "tar", "tf", zip});
   EXPECT_EQ(listing.output, "KX2W.EXE\nKX1W.EXE\nREADME.TXT\nLICENSE\n");
   TempDir unpacked;
@@ -165,22 +268,83 @@ void ExpectWindowsZip(const std::string& windowsDir) {
   EXPECT_TRUE(readme.starts_with("Kestrix level finders for Windows\r\n"));
 }
 
-TEST(WindowsZipTest, HoldsTheBuiltProgramsReadmeAndLicense) {
-  if (!std::filesystem::exists(kWindowsDir + "/KX2W.EXE") ||
-      !std::filesystem::exists(kWindowsDir + "/KX1W.EXE")) {
-    GTEST_SKIP() << "no KX2W.EXE and KX1W.EXE in " << kWindowsDir << " (make windows builds them)";
+class WindowsZipTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (kZip.empty()) GTEST_SKIP() << "zip not installed (apt-get install zip)";
   }
-  ExpectWindowsZip(kWindowsDir);
+};
+
+// The zip of each Windows build that `make windows` has made.
+struct WindowsBuild {
+  const char* name;         // In the zip's name: x64 or x86.
+  const char* makeCommand;  // What builds it.
+  std::string directory;
+  const char* fileType;  // What `file` says of its programs.
+};
+
+void PrintTo(const WindowsBuild& build, std::ostream* out) { *out << build.name; }
+
+class BuiltWindowsZipTest : public WindowsZipTest,
+                            public testing::WithParamInterface<WindowsBuild> {};
+
+TEST_P(BuiltWindowsZipTest, HoldsTheBuiltProgramsStrippedReadmeAndLicense) {
+  const WindowsBuild& build = GetParam();
+  if (!std::filesystem::exists(build.directory + "/KX2W.EXE") ||
+      !std::filesystem::exists(build.directory + "/KX1W.EXE")) {
+    GTEST_SKIP() << "no KX2W.EXE and KX1W.EXE in " << build.directory << " ("
+                 << build.makeCommand << " builds them)";
+  }
+  ExpectWindowsZip(build.directory, "kestrix-" + kVersion + "-windows-" + build.name + ".zip");
+  if (kFileTool.empty()) return;
+  for (const char* program : {"KX2W.EXE", "KX1W.EXE"}) {
+    std::string type = RunProcess({kFileTool, "-b", build.directory + "/" + program}).output;
+    EXPECT_TRUE(type.starts_with(build.fileType)) << program << ": " << type;
+    EXPECT_NE(type.find("stripped"), std::string::npos) << program << ": " << type;
+  }
 }
 
-TEST(WindowsZipTest, HoldsWhateverProgramsItIsGiven) {
+INSTANTIATE_TEST_SUITE_P(
+    Windows, BuiltWindowsZipTest,
+    testing::Values(WindowsBuild{"x64", "make windows", kWindowsX64Dir,
+                                 "PE32+ executable (GUI) x86-64"},
+                    WindowsBuild{"x86", "make windows ARCH=i686", kWindowsX86Dir,
+                                 "PE32 executable (GUI) Intel 80386"}),
+    [](const testing::TestParamInfo<WindowsBuild>& info) { return info.param.name; });
+
+TEST_F(WindowsZipTest, HoldsWhateverProgramsItIsGiven) {
   TempDir windows;
   ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/LICENSE", windows.Path("KX2W.EXE")));
   ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/README.md", windows.Path("KX1W.EXE")));
-  ExpectWindowsZip(windows.path);
+  ExpectWindowsZip(windows.path, "kestrix-" + kVersion + "-windows-x64.zip");
 }
 
-TEST(WindowsZipTest, WithoutTheProgramsSaysSoAndWritesNothing) {
+// Made at two times, from programs of different times, the zip is the same
+// bytes, its members dated SOURCE_DATE_EPOCH.
+TEST_F(WindowsZipTest, SameFilesGiveTheSameBytes) {
+  TempDir windows;
+  ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/LICENSE", windows.Path("KX2W.EXE")));
+  ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/README.md", windows.Path("KX1W.EXE")));
+  const std::string epoch = "1797931431";  // 2026-12-22 09:23:51 UTC
+  ASSERT_EQ(MakeWindowsZip(windows.path, windows.Path("first.zip"), epoch).exitCode, 0);
+  std::filesystem::last_write_time(windows.Path("KX2W.EXE"),
+                                   std::filesystem::last_write_time(windows.Path("KX2W.EXE")) -
+                                       std::chrono::hours(30));
+  ASSERT_EQ(MakeWindowsZip(windows.path, windows.Path("second.zip"), epoch).exitCode, 0);
+  const std::string first = ReadFileBytes(windows.Path("first.zip"));
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(ReadFileBytes(windows.Path("second.zip")), first);
+  // Each member's local header: its DOS time and date (two-second steps, no
+  // time zone, zip rounding up) at offset 10: 09:23:52 and 2026-12-22.
+  std::size_t members = 0;
+  for (std::size_t at = 0; (at = first.find("PK\x03\x04", at)) != std::string::npos; at += 4) {
+    ++members;
+    EXPECT_EQ(first.substr(at + 10, 4), "\xFA\x4A\x96\x5D") << "member " << members;
+  }
+  EXPECT_EQ(members, 4u);
+}
+
+TEST_F(WindowsZipTest, WithoutTheProgramsSaysSoAndWritesNothing) {
   TempDir windows;
   ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/LICENSE", windows.Path("KX2W.EXE")));
   ProcessResult made = MakeWindowsZip(windows.path, windows.Path("kestrix.zip"));

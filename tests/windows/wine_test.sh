@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # KX2W.EXE and KX1W.EXE as a user runs them: under Wine, on a virtual X
-# display of their own, driven by keystrokes (xdotool).
+# display of their own, driven by keystrokes (xdotool). The programs may be
+# built for 64-bit or 32-bit Windows; a 32-bit build is skipped, saying so,
+# where Wine cannot run 32-bit programs.
 #
 #   tests/windows/wine_test.sh WINDOWS_BUILD_DIR NATIVE_BUILD_DIR [SCREENSHOT.png]
 #
@@ -64,12 +66,20 @@ for file in "$windows_build/KX2W.EXE" "$windows_build/KX1W.EXE" "$native_build/k
   [ -x "$file" ] || { echo "FAIL: $file is missing; build it first"; exit 1; }
 done
 
-rm -rf "$work"
-mkdir -p "$work/wads" "$work/icons"
-
 # ---- The program files: GUI subsystem, no DLL beyond the system's, the icon ----
 
+# It reads the headers of 32-bit and 64-bit programs alike.
 objdump=$(command -v x86_64-w64-mingw32-objdump || command -v objdump)
+# 32-bit programs need Wine's 32-bit loader, which Debian's wine32 brings.
+if "$objdump" -f "$windows_build/KX2W.EXE" | grep -q 'file format pei-i386' &&
+  [ ! -x /usr/lib/wine/wine ]; then
+  echo "SKIP: $windows_build holds 32-bit programs, and Wine's 32-bit loader is not installed" \
+    "(dpkg --add-architecture i386 && apt-get update && apt-get install wine32:i386)"
+  exit 0
+fi
+
+rm -rf "$work"
+mkdir -p "$work/wads" "$work/icons"
 for exe in KX2W.EXE KX1W.EXE; do
   headers=$("$objdump" -p "$windows_build/$exe")
   grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" && pass "$exe: Windows GUI subsystem" ||
