@@ -34,48 +34,40 @@ struct TerminalRun {
   std::string shown;
 };
 
-// Starts the program on a pseudo-terminal, with the argument when there is one.
-TerminalRun StartOnTerminal(const std::string& program, const std::string& directory,
-                            const char* argument = nullptr) {
-  TerminalRun run;
-  std::vector<std::string> command{program};
-  if (argument != nullptr) command.push_back(argument);
-  command = ProgramCommand(command);
-  run.pid = forkpty(&run.terminal, nullptr, nullptr, nullptr);
-  if (run.pid == 0) {
-    RestoreEndingSignals();
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    ExecCommand(command);
-  }
-  return run;
+// How the program stands to its terminal's session.
+enum class Session {
+  kLeader,       // The program leads the session, and gets the hang-up.
+  kUnderLeader,  // A leader that survives the hang-up, as a shell does, gets
+                 // it alone; it ends with the program's exit code.
+};
+
+[[noreturn]] void ExecInDirectory(const std::vector<std::string>& command,
+                                  const std::string& directory) {
+  RestoreEndingSignals();
+  if (chdir(directory.c_str()) != 0) _exit(126);
+  ExecCommand(command);
 }
 
-// Starts the program on a pseudo-terminal under a session leader that
-// survives a hang-up, as a shell does: the system then signals the hang-up
-// to the leader alone. The leader ends with the program's exit code.
-TerminalRun StartUnderLeader(const std::string& program, const std::string& directory,
-                             const char* argument = nullptr) {
+// Starts the program on a pseudo-terminal of its own, with the argument when
+// there is one.
+TerminalRun StartOnTerminal(const std::string& program, const std::string& directory,
+                            const char* argument = nullptr, Session session = Session::kLeader) {
   TerminalRun run;
   std::vector<std::string> command{program};
   if (argument != nullptr) command.push_back(argument);
   command = ProgramCommand(command);
   run.pid = forkpty(&run.terminal, nullptr, nullptr, nullptr);
-  if (run.pid == 0) {
-    struct sigaction survive {};
-    survive.sa_handler = [](int) {};
-    sigaction(SIGHUP, &survive, nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-      RestoreEndingSignals();
-      if (chdir(directory.c_str()) != 0) _exit(126);
-      ExecCommand(command);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  if (run.pid != 0) return run;
+  if (session == Session::kLeader) ExecInDirectory(command, directory);
+  struct sigaction survive {};
+  survive.sa_handler = [](int) {};
+  sigaction(SIGHUP, &survive, nullptr);
+  pid_t child = fork();
+  if (child == 0) ExecInDirectory(command, directory);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  return run;
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
 // Reads what the terminal shows until it shows text, the program's side is
@@ -206,7 +198,7 @@ TEST_F(TerminalTest, TerminalGoingAwayUnderALeaderEndsWith255) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TerminalRun run = StartUnderLeader(kKx2w, dir_.path, c.argument);
+    TerminalRun run = StartOnTerminal(kKx2w, dir_.path, c.argument, Session::kUnderLeader);
     ASSERT_TRUE(ReadUntil(run, c.shownFirst)) << run.shown.size() << " bytes shown";
     close(run.terminal);
     EXPECT_EQ(WaitForChild(run.pid, 10), 255);
