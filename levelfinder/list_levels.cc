@@ -31,6 +31,17 @@ bool IsWadIdentification(const char (&identification)[4]) {
   return std::memcmp(identification, "IWAD", 4) == 0 || std::memcmp(identification, "PWAD", 4) == 0;
 }
 
+// Hands out the bytes of the next entries of the directory that are read
+// ahead, at most maxEntries (1 or more); *entries says how many. Ends the run
+// when not even the first of them is whole.
+const unsigned char* ReadDirectoryEntries(WadFile& file, std::int64_t maxEntries,
+                                          std::size_t* entries) {
+  std::size_t limit = maxEntries < std::int64_t{kEntriesPerReadAhead}
+                          ? static_cast<std::size_t>(maxEntries)
+                          : kEntriesPerReadAhead;
+  return ReadWadRecords(file, kDirectoryEntrySize, limit, entries, kReadEntryPlace);
+}
+
 }  // namespace
 
 void OpenWad(WadFile& file, const WadName& wadName) {
@@ -49,17 +60,10 @@ void OpenWad(WadFile& file, const WadName& wadName) {
 }
 
 WadHeader ReadWadHeader(WadFile& file, const WadName& wadName) {
-  WadHeader header = DecodeWadHeader(ReadWadBytesExactly(file, kWadHeaderSize, kReadHeaderPlace));
+  WadHeader header =
+      DecodeWadHeader(ReadWadBytesWithoutReadAhead(file, kWadHeaderSize, kReadHeaderPlace));
   if (!IsWadIdentification(header.identification)) RefuseWad(wadName, " is not in wad format.");
   return header;
-}
-
-const unsigned char* ReadDirectoryEntries(WadFile& file, std::int64_t maxEntries,
-                                          std::size_t* entries) {
-  std::size_t limit = maxEntries < std::int64_t{kReadAheadSize / kDirectoryEntrySize}
-                          ? static_cast<std::size_t>(maxEntries)
-                          : kReadAheadSize / kDirectoryEntrySize;
-  return ReadWadRecords(file, kDirectoryEntrySize, limit, entries, kReadEntryPlace);
 }
 
 WadFile& ListLevels(const WadName& wadName, const Variant& variant) {

@@ -21,10 +21,7 @@ void OpenWad(WadFile& file, const WadName& wadName);
 // or with a message and exit code 2 when it is not a WAD file.
 WadHeader ReadWadHeader(WadFile& file, const WadName& wadName);
 
-// Hands out the bytes of the next entries of the directory that are read
-// ahead, at most maxEntries (1 or more); *entries says how many. Ends the run
-// when not even the first of them is whole.
-const unsigned char* ReadDirectoryEntries(WadFile& file, std::int64_t maxEntries,
-                                          std::size_t* entries);
+// The directory entries that one read ahead holds.
+inline constexpr std::size_t kEntriesPerReadAhead = kReadAheadSize / kDirectoryEntrySize;
 
 #endif  // KESTRIX_LEVELFINDER_LIST_LEVELS_H_

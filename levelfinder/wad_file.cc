@@ -4,12 +4,10 @@
 
 #include "levelfinder/run_time_check.h"
 
-void AttachWadFile(WadFile& file, FileHandle handle) {
-  file.handle = handle;
-  file.next = 0;
-  file.end = 0;
-}
+namespace {
 
+// Hands out the next count bytes (at most kReadAheadSize), reading ahead
+// first when the buffer holds fewer, and moves on past them.
 const unsigned char* ReadWadBytes(WadFile& file, std::size_t count, RunTimePlace place) {
   if (file.end - file.next < count) {
     // Keep the bytes already read, then fill the rest of the buffer.
@@ -27,7 +25,16 @@ const unsigned char* ReadWadBytes(WadFile& file, std::size_t count, RunTimePlace
   return bytes;
 }
 
-const unsigned char* ReadWadBytesExactly(WadFile& file, std::size_t count, RunTimePlace place) {
+}  // namespace
+
+void AttachWadFile(WadFile& file, FileHandle handle) {
+  file.handle = handle;
+  file.next = 0;
+  file.end = 0;
+}
+
+const unsigned char* ReadWadBytesWithoutReadAhead(WadFile& file, std::size_t count,
+                                                  RunTimePlace place) {
   std::size_t bytesRead = 0;
   RunTimeCheck(ReadFile(file.handle, file.buffer, count, &bytesRead), place);
   if (bytesRead < count) ReportRunTimeError(kShortReadError, place);

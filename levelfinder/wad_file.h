@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 
+// The bytes read ahead at most, in one read (docs/performance.md).
 inline constexpr std::size_t kReadAheadSize = 256 * 1024;
 
 // The open file and the bytes read ahead of its logical position.
@@ -21,22 +22,19 @@ struct WadFile {
 // Takes over a file just opened, at position 0.
 void AttachWadFile(WadFile& file, FileHandle handle);
 
-// Hands out the next count bytes (at most kReadAheadSize) and moves on past
-// them. A read the system refuses ends the run with its error number, one
-// that finds fewer bytes with error 100; both name the place.
-const unsigned char* ReadWadBytes(WadFile& file, std::size_t count, RunTimePlace place);
-
 // Reads exactly count bytes (at most kReadAheadSize) of a file with nothing
-// read ahead, asking the system for no more, and hands them out; the
-// failures are those of ReadWadBytes. For the header, so that a file that
-// is not a regular one is not waited on for more than it.
-const unsigned char* ReadWadBytesExactly(WadFile& file, std::size_t count, RunTimePlace place);
+// read ahead, asking the system for no more, and hands them out. For the
+// header, so that a file that is not a regular one is not waited on for more
+// than it. A read the system refuses ends the run with its error number, one
+// that finds fewer bytes with error 100; both name the place.
+const unsigned char* ReadWadBytesWithoutReadAhead(WadFile& file, std::size_t count,
+                                                  RunTimePlace place);
 
 // Hands out the next whole records of recordSize bytes (at most
 // kReadAheadSize) that the buffer holds, at most maxRecords (1 or more), and
 // moves on past them; *records says how many. Reads ahead first when not one
-// whole record is left, with the failures of ReadWadBytes, so a short read is
-// reported only once every whole record before it has been handed out.
+// whole record is left, with the failures above, so a short read is reported
+// only once every whole record before it has been handed out.
 const unsigned char* ReadWadRecords(WadFile& file, std::size_t recordSize, std::size_t maxRecords,
                                     std::size_t* records, RunTimePlace place);
 

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 inline constexpr std::size_t kWadHeaderSize = 12;
 inline constexpr std::size_t kDirectoryEntrySize = 16;
@@ -45,8 +44,5 @@ std::uint64_t NameBytesOf(const DirectoryEntry& entry);
 // to stand (8: it has none). For a level that is the length of its pattern
 // (LevelNameLength), so that the NUL is not looked for again.
 LevelName LevelNameOf(const DirectoryEntry& entry, std::uint8_t length);
-
-// The name as text, for comparisons and output.
-inline std::string_view TextOf(const LevelName& name) { return {name.text, name.length}; }
 
 #endif  // KESTRIX_LEVELFINDER_WAD_FORMAT_H_

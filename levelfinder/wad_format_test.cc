@@ -33,11 +33,13 @@ TEST(WadFormatTest, DecodesEntryLittleEndianWithItsNameBytesFirstLowest) {
   EXPECT_EQ(NameBytesOf(entry), 0x8807060504030201u);
 }
 
+std::string TextOf(const LevelName& name) { return {name.text, name.length}; }
+
 TEST(WadFormatTest, FormsTheNameOfTheLengthGiven) {
   const std::string bytes = std::string(8, '\0') + std::string("MAP01\0AB", 8);
   DirectoryEntry entry = DecodeDirectoryEntry(Bytes(bytes));
-  EXPECT_EQ(std::string(TextOf(LevelNameOf(entry, 5))), "MAP01");
-  EXPECT_EQ(std::string(TextOf(LevelNameOf(entry, 8))), std::string("MAP01\0AB", 8));
+  EXPECT_EQ(TextOf(LevelNameOf(entry, 5)), "MAP01");
+  EXPECT_EQ(TextOf(LevelNameOf(entry, 8)), std::string("MAP01\0AB", 8));
 }
 
 }  // namespace

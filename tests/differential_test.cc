@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "levelfinder/wad_file.h"
-#include "levelfinder/wad_format.h"
+#include "levelfinder/list_levels.h"
 #include "tests/process_runner.h"
 #include "tests/report_model.h"
 #include "tools/wad_builder.h"
@@ -18,7 +17,6 @@
 namespace {
 
 // The entries that fill the read-ahead exactly.
-constexpr int kEntriesPerReadAhead = kReadAheadSize / kDirectoryEntrySize;
 
 constexpr int kFilesPerBlock = 100;
 constexpr int kBlocks = 8;

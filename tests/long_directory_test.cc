@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "levelfinder/wad_file.h"
-#include "levelfinder/wad_format.h"
+#include "levelfinder/list_levels.h"
 #include "tests/process_runner.h"
 #include "tests/report_model.h"
 #include "tools/wad_builder.h"
@@ -18,7 +17,6 @@ namespace {
 const std::string kKx2w = KX2W_PATH;
 
 // The entries that fill the read-ahead exactly.
-constexpr int kEntriesPerReadAhead = kReadAheadSize / kDirectoryEntrySize;
 
 // count names, MAP01 to MAP99 over and over, each followed by a map lump
 // when withLumps.
