@@ -292,8 +292,8 @@ TEST_P(BuiltWindowsZipTest, HoldsTheBuiltProgramsStrippedReadmeAndLicense) {
   const WindowsBuild& build = GetParam();
   if (!std::filesystem::exists(build.directory + "/KX2W.EXE") ||
       !std::filesystem::exists(build.directory + "/KX1W.EXE")) {
-    GTEST_SKIP() << "no KX2W.EXE and KX1W.EXE in " << build.directory << " ("
-                 << build.makeCommand << " builds them)";
+    GTEST_SKIP() << "no KX2W.EXE and KX1W.EXE in " << build.directory << " (" << build.makeCommand
+                 << " builds them)";
   }
   ExpectWindowsZip(build.directory, "kestrix-" + kVersion + "-windows-" + build.name + ".zip");
   if (kFileTool.empty()) return;
@@ -327,9 +327,9 @@ TEST_F(WindowsZipTest, SameFilesGiveTheSameBytes) {
   ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/README.md", windows.Path("KX1W.EXE")));
   const std::string epoch = "1797931431";  // 2026-12-22 09:23:51 UTC
   ASSERT_EQ(MakeWindowsZip(windows.path, windows.Path("first.zip"), epoch).exitCode, 0);
-  std::filesystem::last_write_time(windows.Path("KX2W.EXE"),
-                                   std::filesystem::last_write_time(windows.Path("KX2W.EXE")) -
-                                       std::chrono::hours(30));
+  std::filesystem::last_write_time(
+      windows.Path("KX2W.EXE"),
+      std::filesystem::last_write_time(windows.Path("KX2W.EXE")) - std::chrono::hours(30));
   ASSERT_EQ(MakeWindowsZip(windows.path, windows.Path("second.zip"), epoch).exitCode, 0);
   const std::string first = ReadFileBytes(windows.Path("first.zip"));
   EXPECT_FALSE(first.empty());
