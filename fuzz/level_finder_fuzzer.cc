@@ -19,7 +19,7 @@
 
 #include "levelfinder/run_level_finder.h"
 #include "platform/memory/memory_platform.h"
-#include "tests/report_model.h"
+#include "tests/support/report_model.h"
 #include "variants/variants.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/big_wad.h"
-#include "tests/process_runner.h"
+#include "tests/support/big_wad.h"
+#include "tests/support/process_runner.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/process_runner.h"
-#include "tests/report_model.h"
-#include "tests/system_call_shim.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/report_model.h"
+#include "tests/support/system_call_shim.h"
 #include "tools/wad_builder.h"
 
 namespace {

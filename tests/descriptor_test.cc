@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/expected_output.h"
-#include "tests/process_runner.h"
+#include "tests/support/expected_output.h"
+#include "tests/support/process_runner.h"
 #include "tools/wad_builder.h"
 
 namespace {

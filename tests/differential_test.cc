@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "levelfinder/list_levels.h"
-#include "tests/process_runner.h"
-#include "tests/report_model.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/report_model.h"
 #include "tools/wad_builder.h"
 
 namespace {

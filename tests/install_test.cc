@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/expected_output.h"
-#include "tests/packaging_support.h"
-#include "tests/process_runner.h"
+#include "tests/support/expected_output.h"
+#include "tests/support/packaging_support.h"
+#include "tests/support/process_runner.h"
 #include "tools/wad_builder.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "tests/expected_output.h"
-#include "tests/process_runner.h"
+#include "tests/support/expected_output.h"
+#include "tests/support/process_runner.h"
 #include "tools/wad_builder.h"
 
 namespace {

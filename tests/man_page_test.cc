@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/packaging_support.h"
-#include "tests/process_runner.h"
+#include "tests/support/packaging_support.h"
+#include "tests/support/process_runner.h"
 #include "tools/wad_builder.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "tests/expected_output.h"
-#include "tests/process_runner.h"
+#include "tests/support/expected_output.h"
+#include "tests/support/process_runner.h"
 #include "tools/wad_builder.h"
 
 namespace {

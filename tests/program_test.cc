@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/expected_output.h"
-#include "tests/process_runner.h"
-#include "tests/report_model.h"
+#include "tests/support/expected_output.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/report_model.h"
 #include "tools/wad_builder.h"
 
 namespace {

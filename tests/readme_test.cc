@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/packaging_support.h"
+#include "tests/support/packaging_support.h"
 #include "tools/wad_builder.h"
 
 namespace {

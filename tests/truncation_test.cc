@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/process_runner.h"
-#include "tests/report_model.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/report_model.h"
 #include "tools/wad_builder.h"
 
 namespace {

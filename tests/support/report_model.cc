@@ -1,4 +1,4 @@
-#include "tests/report_model.h"
+#include "tests/support/report_model.h"
 
 #include <cstdint>
 #include <initializer_list>

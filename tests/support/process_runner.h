@@ -1,7 +1,7 @@
 // Runs a program as a separate process, as a user would, and gives back all
 // it wrote and how it ended.
-#ifndef KESTRIX_TESTS_PROCESS_RUNNER_H_
-#define KESTRIX_TESTS_PROCESS_RUNNER_H_
+#ifndef KESTRIX_TESTS_SUPPORT_PROCESS_RUNNER_H_
+#define KESTRIX_TESTS_SUPPORT_PROCESS_RUNNER_H_
 
 #include <sys/types.h>
 
@@ -80,4 +80,4 @@ struct TempDir {
   std::string path;
 };
 
-#endif  // KESTRIX_TESTS_PROCESS_RUNNER_H_
+#endif  // KESTRIX_TESTS_SUPPORT_PROCESS_RUNNER_H_

@@ -1,7 +1,7 @@
 // What the tests of the install, the manual pages and the packages share:
 // the paths of the build and reading files.
-#ifndef KESTRIX_TESTS_PACKAGING_SUPPORT_H_
-#define KESTRIX_TESTS_PACKAGING_SUPPORT_H_
+#ifndef KESTRIX_TESTS_SUPPORT_PACKAGING_SUPPORT_H_
+#define KESTRIX_TESTS_SUPPORT_PACKAGING_SUPPORT_H_
 
 #include <string>
 #include <vector>
@@ -29,4 +29,4 @@ std::vector<std::string> RegularFilesUnder(const std::string& directory);
 // CR LF taken as LF, and standard error with it).
 void ExpectExamplesShowWhatTheProgramsWrite(const std::vector<std::string>& lines);
 
-#endif  // KESTRIX_TESTS_PACKAGING_SUPPORT_H_
+#endif  // KESTRIX_TESTS_SUPPORT_PACKAGING_SUPPORT_H_

@@ -1,8 +1,8 @@
 // The WAD of ten million directory entries that the tests of bounded memory
 // and of a reader that goes away use. It is written once into the build
 // directory, a piece at a time, and kept for later runs.
-#ifndef KESTRIX_TESTS_BIG_WAD_H_
-#define KESTRIX_TESTS_BIG_WAD_H_
+#ifndef KESTRIX_TESTS_SUPPORT_BIG_WAD_H_
+#define KESTRIX_TESTS_SUPPORT_BIG_WAD_H_
 
 #include <cstdint>
 #include <string>
@@ -16,4 +16,4 @@ inline constexpr std::int64_t kBigWadLevels = (kBigWadEntries + 9) / 10;
 // The path of the file, written first if it is not there whole.
 std::string BigWadPath();
 
-#endif  // KESTRIX_TESTS_BIG_WAD_H_
+#endif  // KESTRIX_TESTS_SUPPORT_BIG_WAD_H_

@@ -1,4 +1,4 @@
-#include "tests/big_wad.h"
+#include "tests/support/big_wad.h"
 
 #include <unistd.h>
 

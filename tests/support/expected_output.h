@@ -1,6 +1,6 @@
 // The texts the programs write, as the tests expect them byte for byte.
-#ifndef KESTRIX_TESTS_EXPECTED_OUTPUT_H_
-#define KESTRIX_TESTS_EXPECTED_OUTPUT_H_
+#ifndef KESTRIX_TESTS_SUPPORT_EXPECTED_OUTPUT_H_
+#define KESTRIX_TESTS_SUPPORT_EXPECTED_OUTPUT_H_
 
 #include <string>
 
@@ -47,4 +47,4 @@ inline const std::string kEpiDemoListing = kPwadHeading +
                                            "    E1M1 E1M2 E1M3 E1M4 E1M5 E1M6 E1M7 E1M8 E1M9 \r\n"
                                            "    E2M1 E2M2 \r\n";
 
-#endif  // KESTRIX_TESTS_EXPECTED_OUTPUT_H_
+#endif  // KESTRIX_TESTS_SUPPORT_EXPECTED_OUTPUT_H_

@@ -1,8 +1,8 @@
 // Runs a command with the project's system call shim preloaded
-// (tests/system_call_shim.cc); a test that uses it is built with
+// (tests/support/system_call_shim.cc); a test that uses it is built with
 // SYSTEM_CALL_SHIM_PATH.
-#ifndef KESTRIX_TESTS_SYSTEM_CALL_SHIM_H_
-#define KESTRIX_TESTS_SYSTEM_CALL_SHIM_H_
+#ifndef KESTRIX_TESTS_SUPPORT_SYSTEM_CALL_SHIM_H_
+#define KESTRIX_TESTS_SUPPORT_SYSTEM_CALL_SHIM_H_
 
 #include <string>
 #include <vector>
@@ -18,4 +18,4 @@ inline std::vector<std::string> WithShim(const std::string& setting,
   return line;
 }
 
-#endif  // KESTRIX_TESTS_SYSTEM_CALL_SHIM_H_
+#endif  // KESTRIX_TESTS_SUPPORT_SYSTEM_CALL_SHIM_H_

@@ -1,8 +1,8 @@
 // An independent model of what a level finder shows for a WAD file, written
 // straight from the file format and the report layout, to check the programs
 // against on any bytes.
-#ifndef KESTRIX_TESTS_REPORT_MODEL_H_
-#define KESTRIX_TESTS_REPORT_MODEL_H_
+#ifndef KESTRIX_TESTS_SUPPORT_REPORT_MODEL_H_
+#define KESTRIX_TESTS_SUPPORT_REPORT_MODEL_H_
 
 #include <string>
 #include <string_view>
@@ -23,4 +23,4 @@ struct ModelOutcome {
 // MAP levels (kx2w) when mapLevels, else ExMy levels (kx1w).
 ModelOutcome ModelListing(std::string_view wadName, std::string_view wadBytes, bool mapLevels);
 
-#endif  // KESTRIX_TESTS_REPORT_MODEL_H_
+#endif  // KESTRIX_TESTS_SUPPORT_REPORT_MODEL_H_

@@ -1,11 +1,11 @@
-#include "tests/packaging_support.h"
+#include "tests/support/packaging_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "tests/process_runner.h"
+#include "tests/support/process_runner.h"
 
 std::vector<std::string> RegularFilesUnder(const std::string& directory) {
   std::vector<std::string> files;
