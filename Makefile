@@ -1,22 +1,18 @@
 # Wraps CMake: `make demo` builds a release and lists the example WADs,
-# `make test` builds and runs every test.
+# `make test` builds and runs every test. Each build folder is configured by a
+# preset of CMakePresets.json, which `cmake --preset NAME` also takes.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The time that packages and archives carry: the last commit's date.
 export SOURCE_DATE_EPOCH ?= $(shell sh packaging/source_date_epoch.sh)
 
-# The toolchain file option for a build folder: only when the folder is
-# configured first, as CMake reads the file only then (and warns of an unused
-# setting when it is given again).
-toolchain = $(if $(wildcard $(1)/CMakeCache.txt),,-DCMAKE_TOOLCHAIN_FILE=$(2))
-
 .PHONY: all build configure demo test clean
 
 all: build
 
 configure:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --preset release -B $(BUILD_DIR) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -62,14 +58,11 @@ SANITIZE_DIR ?= build-sanitize
 SECONDS ?= 60
 # Inputs stay small, for speed; the corpus replay also runs the larger seeds whole.
 FUZZ_MAX_LEN ?= 4096
-SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g -O1
 
 .PHONY: fuzz-build fuzz fuzz-replay test-sanitize
 
 fuzz-build:
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIX_PLATFORM=memory \
-	  -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS) -fsanitize=fuzzer-no-link"
+	cmake --preset fuzz -B $(FUZZ_DIR)
 	cmake --build $(FUZZ_DIR) -j 4
 
 # Runs the fuzz target for SECONDS seconds on a copy of the seed corpus.
@@ -85,9 +78,7 @@ fuzz-replay: fuzz-build
 	ctest --test-dir $(FUZZ_DIR) --output-on-failure
 
 test-sanitize:
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+	cmake --preset sanitize -B $(SANITIZE_DIR)
 	cmake --build $(SANITIZE_DIR) -j 4
 	$(call RUN_TESTS,$(SANITIZE_DIR),4)
 
@@ -111,9 +102,7 @@ windows_dir = build-windows-$(1)
 windows: windows-$(WINDOWS_ARCH)
 
 $(WINDOWS_ARCHES:%=windows-%): windows-%:
-	cmake -S . -B $(call windows_dir,$*) \
-	  $(call toolchain,$(call windows_dir,$*),cmake/mingw-w64.cmake) -DKESTRIX_MINGW_TARGET=$*-w64-mingw32 \
-	  -DKESTRIX_PLATFORM=win32 -DKESTRIX_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+	cmake --preset windows-$* -B $(call windows_dir,$*)
 	cmake --build $(call windows_dir,$*) -j $(JOBS)
 
 # The native build gives mkwad and the terminal programs that the window's
@@ -141,8 +130,8 @@ ARCH_BUILD_DIR ?= build-$(ARCH)
 .PHONY: test-arch
 
 test-arch: build
-	cmake -S . -B $(ARCH_BUILD_DIR) $(call toolchain,$(ARCH_BUILD_DIR),cmake/linux-$(ARCH).cmake) \
-	  -DCMAKE_BUILD_TYPE=Release -DKESTRIX_HOST_TOOLS=$(CURDIR)/$(BUILD_DIR)/host-tools.cmake
+	cmake --preset linux-$(ARCH) -B $(ARCH_BUILD_DIR) \
+	  -DKESTRIX_HOST_TOOLS=$(CURDIR)/$(BUILD_DIR)/host-tools.cmake
 	cmake --build $(ARCH_BUILD_DIR) -j $(JOBS)
 	$(call RUN_TESTS,$(ARCH_BUILD_DIR),$(JOBS))
 

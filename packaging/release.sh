@@ -33,14 +33,12 @@ fail() {
 # Builds, installs and packs ARCH; leaves the archive's name in $archive.
 make_archive() {
   local arch=$1 build=$release_dir/build-$1
-  local options=(-DCMAKE_BUILD_TYPE=Release -DKESTRIX_TESTS=OFF -DKESTRIX_STATIC=ON)
-  # The toolchain file only when the folder is new: CMake reads it only then.
+  local options=(--preset release -DKESTRIX_TESTS=OFF -DKESTRIX_STATIC=ON)
   if [ "$arch" != x86_64 ]; then
-    [ -f "$build/CMakeCache.txt" ] ||
-      options+=("-DCMAKE_TOOLCHAIN_FILE=$source_dir/cmake/linux-$arch.cmake")
-    options+=("-DKESTRIX_HOST_TOOLS=$native_dir/host-tools.cmake")
+    options=(--preset "linux-$arch" -DKESTRIX_TESTS=OFF -DKESTRIX_STATIC=ON
+      "-DKESTRIX_HOST_TOOLS=$native_dir/host-tools.cmake")
   fi
-  cmake -S "$source_dir" -B "$build" "${options[@]}" >/dev/null
+  (cd "$source_dir" && cmake "${options[@]}" -B "$build") >/dev/null
   cmake --build "$build" -j "$jobs" --target kx2w kx1w
   name=kestrix-$version-linux-$arch
   rm -rf "${release_dir:?}/$name"
