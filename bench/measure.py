@@ -11,8 +11,9 @@ alike; the ratios are taken from such rounds. Each run is a process started
 directly (no shell), its standard output a file opened before the clock
 starts, or /dev/null; the time is the wall time from the start of the process
 to its end, as hyperfine -N measures it. kx2w's output of every run is
-compared byte for byte with the report layout (report_layout.py), the Python
-script's with its listing. On the WADs of ten million entries kx2w also runs
+compared byte for byte with what the model of the tests says it writes
+(model_listing, built from tests/support/report_model.cc, independently of
+kx2w), the Python script's with its listing. On the WADs of ten million entries kx2w also runs
 once under callgrind, which counts the instructions of the whole run, the same
 on any machine; that run's output goes to a file and is checked too. Writes
 WORK_DIR/measurements.json, with LOAD_AVERAGE (taken before the WADs were
@@ -27,12 +28,11 @@ import sys
 import time
 import tty
 
-import report_layout
-
 build, work = sys.argv[1], sys.argv[2]
 bench = os.path.dirname(os.path.abspath(__file__))
 KX2W = os.path.join(build, "kx2w")
 MKBIGWAD = os.path.join(build, "mkbigwad")
+MODEL_LISTING = os.path.join(build, "tests", "support", "model_listing")
 CAT = shutil.which("cat")
 PYTHON = "/usr/bin/python3"
 DEUTEX = "/usr/games/deutex"
@@ -55,6 +55,12 @@ COUNTED = ("maps-10000000", "levels-10000000")
 load = sys.argv[3]
 chosen = sys.argv[4:]
 cases = [case for case in CASES if not chosen or case[0] in chosen]
+
+
+def python_listing(report):
+    """The Python script's listing, one name a line, of the levels of kx2w's report."""
+    names = b"".join(report.split(b"\r\n")[1:]).split()
+    return b"".join(name + b"\n" for name in names)
 
 
 def open_output(path):
@@ -171,7 +177,7 @@ for name, kind, entries, rounds, slow_rounds, timed in cases:
     wad = os.path.join(work, name + ".wad")
     print("== %s: %s entries (%s), %d rounds" % (name, format(entries, ","), kind, rounds),
           flush=True)
-    report = report_layout.kx2w_report(kind, entries)
+    report = subprocess.run([MODEL_LISTING, wad], stdout=subprocess.PIPE, check=True).stdout
     kx2w_out = os.path.join(work, name + ".kx2w.txt")
     # What is checked after a run, by the file its output went to.
     expected = {kx2w_out: report}
@@ -181,7 +187,7 @@ for name, kind, entries, rounds, slow_rounds, timed in cases:
     failures = {}
     if timed == "tools":
         python_out = os.path.join(work, name + ".python.txt")
-        expected[python_out] = report_layout.python_listing(kind, entries)
+        expected[python_out] = python_listing(report)
         tools["python"] = ([PYTHON, os.path.join(bench, "list_levels.py"), wad], python_out,
                            slow_rounds)
         why = deutex_failure(wad)
