@@ -320,6 +320,14 @@ TEST_F(ProgramTest, TakesTheTypedName) {
   }
 }
 
+// An empty argument, as `kx2w ''` gives it, is an empty name.
+TEST_F(ProgramTest, EmptyArgumentEndsWithExitCode1AndWritesNothing) {
+  for (const std::string& program : {kKx2w, kKx1w}) {
+    SCOPED_TRACE(program);
+    ExpectRun(Run(program, {""}), "", "", 1);
+  }
+}
+
 TEST_F(ProgramTest, CutsNamesToSixtyFourCharacters) {
   const std::string name64(64, 'N');
   const std::string name70 = name64 + "OTHER!";
