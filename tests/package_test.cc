@@ -11,7 +11,7 @@
 #include "tests/support/expected_output.h"
 #include "tests/support/packaging_support.h"
 #include "tests/support/process_runner.h"
-#include "tools/wad_builder.h"
+#include "tools/file_bytes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/support/packaging_support.h"
-#include "tools/wad_builder.h"
+#include "tools/file_bytes.h"
 
 namespace {
 

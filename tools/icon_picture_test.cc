@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tools/file_bytes.h"
 
 namespace {
 
@@ -31,9 +31,8 @@ TEST(IconPictureTest, IsOne32By32ImageOf24BitColour) {
 
 // The Windows build takes the committed file; it must be what the tool draws.
 TEST(IconPictureTest, CommittedIconIsTheDrawnOne) {
-  std::ifstream file(KESTRIX_ICON_PATH, std::ios::binary);
-  ASSERT_TRUE(file) << KESTRIX_ICON_PATH;
-  std::string committed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string committed = ReadFileBytes(KESTRIX_ICON_PATH);
+  ASSERT_FALSE(committed.empty()) << KESTRIX_ICON_PATH;
   EXPECT_TRUE(committed == IconFileBytes()) << "run `make icon` and commit the result";
 }
 

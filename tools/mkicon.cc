@@ -3,8 +3,8 @@
 //   mkicon OUTPUT
 #include <cstdio>
 
+#include "tools/file_bytes.h"
 #include "tools/icon_picture.h"
-#include "tools/wad_builder.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

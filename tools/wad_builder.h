@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/file_bytes.h"
+
 // The 12 header bytes, with any identification of four bytes and any numbers.
 std::string WadHeaderBytes(std::string_view identification, std::int32_t lumpCount,
                            std::uint32_t directoryOffset);
@@ -38,11 +40,5 @@ std::vector<std::string> LevelLumps(std::string_view marker);
 // when the file cannot be written.
 bool WriteSyntheticWad(const std::string& path, std::string_view identification,
                        std::int32_t entries, bool mapLumps);
-
-// Writes bytes to the file at path; false when it cannot be written.
-bool WriteFileBytes(const std::string& path, std::string_view bytes);
-
-// The whole content of the file at path; empty when it cannot be read.
-std::string ReadFileBytes(const std::string& path);
 
 #endif  // KESTRIX_TOOLS_WAD_BUILDER_H_

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/support/report_model.h"
-#include "tools/wad_builder.h"
+#include "tools/file_bytes.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || (argc == 3 && std::strcmp(argv[2], "--episodes") != 0) || argc > 3) {
