@@ -56,11 +56,12 @@ set(KESTRIX_WINDOWS_X86_DIR ${PROJECT_SOURCE_DIR}/build-windows-i686
     CACHE PATH "Where the 32-bit Windows programs KX2W.EXE and KX1W.EXE are built")
 find_program(KESTRIX_ZIP zip)
 set(zip_commands)
-foreach(windows x64 x86)
+foreach(windows X64 X86)
+  string(TOLOWER ${windows} suffix)
   list(APPEND zip_commands COMMAND ${CMAKE_COMMAND}
        -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
        -D WINDOWS_DIR=${KESTRIX_WINDOWS_${windows}_DIR}
-       -D ZIP_FILE=${PROJECT_BINARY_DIR}/kestrix-${PROJECT_VERSION}-windows-${windows}.zip
+       -D ZIP_FILE=${PROJECT_BINARY_DIR}/kestrix-${PROJECT_VERSION}-windows-${suffix}.zip
        -D ZIP=${KESTRIX_ZIP}
        -P ${PROJECT_SOURCE_DIR}/packaging/windows_zip.cmake)
 endforeach()

@@ -117,26 +117,23 @@ for arch in "$@"; do
   artefacts+=("$(basename "$archive")")
 done
 
-# The Debian package, as `make package` makes it; CPack's work folder goes.
-rm -f "$release_dir"/kestrix_*.deb
-cpack -G DEB --config "$native_dir/CPackConfig.cmake" -B "$release_dir" >/dev/null
-rm -rf "$release_dir/_CPack_Packages"
-for deb in "$release_dir"/kestrix_"$version"_*.deb; do
+# The Debian package and the Windows zips, as `make package` makes them in the
+# native build (a zip whose Windows build is missing is not written).
+rm -f "$native_dir"/kestrix-"$version"-windows-*.zip "$release_dir"/kestrix_*.deb \
+  "$release_dir"/kestrix-*-windows-*.zip
+cmake --build "$native_dir" --target package windows_zip >/dev/null
+for deb in "$native_dir"/kestrix_"$version"_*.deb; do
   [ -f "$deb" ] || { fail "no Debian package written"; continue; }
+  cp "$deb" "$release_dir/"
   artefacts+=("$(basename "$deb")")
 done
-
-# The Windows zips, from the builds that the native build's package step names.
 for windows in x64 x86; do
-  windows_dir=$(sed -n "s/^KESTRIX_WINDOWS_${windows^^}_DIR:PATH=//p" "$native_dir/CMakeCache.txt")
   zip=kestrix-$version-windows-$windows.zip
-  rm -f "${release_dir:?}/$zip"
-  cmake -D "SOURCE_DIR=$source_dir" -D "WINDOWS_DIR=$windows_dir" -D "ZIP_FILE=$release_dir/$zip" \
-    -D "ZIP=$(command -v zip || true)" -P "$source_dir/packaging/windows_zip.cmake"
-  if [ -f "$release_dir/$zip" ]; then
+  if [ -f "$native_dir/$zip" ]; then
+    cp "$native_dir/$zip" "$release_dir/"
     artefacts+=("$zip")
   else
-    fail "$zip not written: no Windows build in $windows_dir"
+    fail "$zip not written: no $windows Windows build (make windows)"
   fi
 done
 
