@@ -243,12 +243,8 @@ std::string WithCrLf(const std::string& text) {
 
 // Checks a zip made from the programs in windowsDir, unpacked with CMake's
 // own tar as a user's unzip would.
-void ExpectWindowsZip(const std::string& windowsDir, const std::string& zipName) {
-  TempDir out;
-  std::string zip = out.Path(zipName);
-  ProcessResult made = MakeWindowsZip(windowsDir, zip);
-  ASSERT_EQ(made.exitCode, 0) << made.output << made.error;
-  EXPECT_EQ(RegularFilesUnder(out.path), std::vector<std::string>{zipName});
+// Checks the zip at zip, made of the programs in windowsDir.
+void ExpectWindowsZip(const std::string& zip, const std::string& windowsDir) {
   ProcessResult listing = RunProcess({kCmake, "-E", "tar", "tf", zip});
   EXPECT_EQ(listing.output, "KX2W.EXE\nKX1W.EXE\nREADME.TXT\nLICENSE\n");
   TempDir unpacked;
@@ -295,7 +291,12 @@ TEST_P(BuiltWindowsZipTest, HoldsTheBuiltProgramsStrippedReadmeAndLicense) {
     GTEST_SKIP() << "no KX2W.EXE and KX1W.EXE in " << build.directory << " (" << build.makeCommand
                  << " builds them)";
   }
-  ExpectWindowsZip(build.directory, "kestrix-" + kVersion + "-windows-" + build.name + ".zip");
+  // Made as make package makes it: by the build's windows_zip target.
+  const std::string zip = kBuildDir + "/kestrix-" + kVersion + "-windows-" + build.name + ".zip";
+  std::filesystem::remove(zip);
+  ProcessResult made = RunProcess({kCmake, "--build", kBuildDir, "--target", "windows_zip"});
+  ASSERT_EQ(made.exitCode, 0) << made.output << made.error;
+  ExpectWindowsZip(zip, build.directory);
   if (kFileTool.empty()) return;
   for (const char* program : {"KX2W.EXE", "KX1W.EXE"}) {
     std::string type = RunProcess({kFileTool, "-b", build.directory + "/" + program}).output;
@@ -316,7 +317,12 @@ TEST_F(WindowsZipTest, HoldsWhateverProgramsItIsGiven) {
   TempDir windows;
   ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/LICENSE", windows.Path("KX2W.EXE")));
   ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/README.md", windows.Path("KX1W.EXE")));
-  ExpectWindowsZip(windows.path, "kestrix-" + kVersion + "-windows-x64.zip");
+  TempDir out;
+  const std::string zipName = "kestrix-" + kVersion + "-windows-x64.zip";
+  ProcessResult made = MakeWindowsZip(windows.path, out.Path(zipName));
+  ASSERT_EQ(made.exitCode, 0) << made.output << made.error;
+  EXPECT_EQ(RegularFilesUnder(out.path), std::vector<std::string>{zipName});
+  ExpectWindowsZip(out.Path(zipName), windows.path);
 }
 
 // Made at two times, from programs of different times, the zip is the same
