@@ -31,18 +31,23 @@ constexpr int kDeadlineSeconds = 20;
 // the 1024 that a select() descriptor set holds.
 constexpr int kInheritedDescriptors = 1100;
 
-// True once the process has file open times over (its /proc links read
-// file), so that it has set up its signals and goes on to read it.
-bool WaitUntilOpen(pid_t child, const std::string& file, int times) {
+// The lowest descriptor the program opens itself: all below are inherited.
+constexpr int kFirstOwnDescriptor = 3 + kInheritedDescriptors;
+
+// True once the process has file open on a descriptor of its own (a /proc
+// link past all it inherited reads file), so that it has set up its signals
+// and goes on to read it. Until the exec, the child holds the test's own.
+bool WaitUntilOpen(pid_t child, const std::string& file) {
   const auto deadline = Clock::now() + std::chrono::seconds(kDeadlineSeconds);
   const std::string fds = "/proc/" + std::to_string(child) + "/fd";
   while (Clock::now() < deadline) {
     std::error_code ignored;
-    int found = 0;
     for (const auto& fd : std::filesystem::directory_iterator(fds, ignored)) {
-      found += std::filesystem::read_symlink(fd.path(), ignored) == file;
+      if (std::stoi(fd.path().filename().string()) >= kFirstOwnDescriptor &&
+          std::filesystem::read_symlink(fd.path(), ignored) == file) {
+        return true;
+      }
     }
-    if (found >= times) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return false;
@@ -64,7 +69,7 @@ pid_t StartWithManyDescriptors(const std::vector<std::string>& command, int in,
     dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
     // Over any descriptor of the test's that would close at the exec.
     const int null = open("/dev/null", O_RDONLY);
-    for (int descriptor = 3; descriptor < 3 + kInheritedDescriptors; ++descriptor) {
+    for (int descriptor = 3; descriptor < kFirstOwnDescriptor; ++descriptor) {
       dup2(null, descriptor);
     }
     RestoreEndingSignals();
@@ -109,13 +114,11 @@ TEST(DescriptorTest, WaitsPastDescriptor1023AsOnALowOne) {
     pid_t child = StartWithManyDescriptors(ProgramCommand({KX2W_PATH, wad}), feed[0],
                                            dir.Path("out"), dir.Path("err"));
     close(feed[0]);
-    // The program opens the WAD after all it inherited, and waits on it;
-    // the pipe is its standard input too.
+    // The program opens the WAD after all it inherited, and waits on it.
     struct stat pipe;
     ASSERT_EQ(fstat(feed[1], &pipe), 0);
-    EXPECT_TRUE(c.throughStandardInput
-                    ? WaitUntilOpen(child, "pipe:[" + std::to_string(pipe.st_ino) + "]", 2)
-                    : WaitUntilOpen(child, fifo, 1))
+    EXPECT_TRUE(WaitUntilOpen(
+        child, c.throughStandardInput ? "pipe:[" + std::to_string(pipe.st_ino) + "]" : fifo))
         << "the program did not open the WAD";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     if (c.breakOff) {
