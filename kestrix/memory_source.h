@@ -16,9 +16,9 @@ class MemorySource : public ByteSource {
   explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
 
   Result<std::size_t> Read(unsigned char* bytes, std::size_t size) override {
-    const std::size_t left = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
-    const std::size_t count = std::min(size, left);
-    if (count > 0) std::memcpy(bytes, bytes_.data() + position_, count);
+    const std::uint64_t left = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
+    if (count > 0) std::memcpy(bytes, bytes_.data() + static_cast<std::size_t>(position_), count);
     position_ += count;
     return count;
   }
