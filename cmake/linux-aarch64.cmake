@@ -3,4 +3,5 @@
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(KESTRIX_CROSS_TARGET aarch64-linux-gnu)
 set(KESTRIX_QEMU qemu-aarch64-static)
+set(KESTRIX_CROSS_LOADER ld-linux-aarch64.so.1)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -3,4 +3,5 @@
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(KESTRIX_CROSS_TARGET arm-linux-gnueabihf)
 set(KESTRIX_QEMU qemu-arm-static)
+set(KESTRIX_CROSS_LOADER ld-linux-armhf.so.3)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -12,4 +12,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 find_program(KESTRIX_QEMU_PATH ${KESTRIX_QEMU} REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTRIX_QEMU_PATH} -L /usr/${KESTRIX_CROSS_TARGET})
+# What the build makes is started through the target's dynamic loader, named
+# as the program that qemu runs: on some host kernels qemu-user 7.2 crashes
+# or hangs in the child of a fork of a dynamically linked program that it
+# loaded itself, and the tests fork to start the programs (docs/building.md).
+set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTRIX_QEMU_PATH} -L /usr/${KESTRIX_CROSS_TARGET}
+    /usr/${KESTRIX_CROSS_TARGET}/lib/${KESTRIX_CROSS_LOADER}
+    --library-path /usr/${KESTRIX_CROSS_TARGET}/lib)

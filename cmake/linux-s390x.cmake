@@ -3,4 +3,5 @@
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(KESTRIX_CROSS_TARGET s390x-linux-gnu)
 set(KESTRIX_QEMU qemu-s390x-static)
+set(KESTRIX_CROSS_LOADER ld64.so.1)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
