@@ -11,7 +11,8 @@ constexpr std::string_view kRuleNames[] = {
     "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",     "SSECTORS",
     "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP", "BEHAVIOR", "SCRIPTS",
     "LEAFS",  "LIGHTS",   "MACROS",   "TEXTMAP",  "ENDMAP"};
-constexpr std::uint32_t kMapLumpBits = (1u << 15) - 1;
+constexpr int kMapLumpCount = 15;
+constexpr std::uint32_t kMapLumpBits = (1u << kMapLumpCount) - 1;
 constexpr std::uint32_t kTextmapBit = 1u << 15;
 constexpr std::uint32_t kEndmapBit = 1u << 16;
 constexpr std::uint32_t kRequiredBits = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 3 | 1u << 7;
@@ -90,6 +91,16 @@ constexpr RuleTable MakeTable() {
 
 constexpr RuleTable kTable = MakeTable();
 
+// The map lumps' names as entries hold them, padded with NULs, in the order
+// of their bits.
+constexpr std::array<std::uint64_t, kMapLumpCount> MakePaddedNames() {
+  std::array<std::uint64_t, kMapLumpCount> names{};
+  for (int i = 0; i < kMapLumpCount; ++i) names[i] = RuleNameOf(kRuleNames[i]).bytes;
+  return names;
+}
+
+constexpr std::array<std::uint64_t, kMapLumpCount> kPaddedNames = MakePaddedNames();
+
 // The bit of the rule's name that the entry's name bytes hold, or 0.
 inline std::uint32_t RuleBitOf(std::uint64_t nameBytes) {
   const std::size_t offset = OffsetOf(nameBytes, kMultiplier);
@@ -149,6 +160,7 @@ void LevelScanner::Scan(const unsigned char* entries, std::size_t count) {
   std::uint32_t lumps = lumps_;
   std::uint64_t name = 0;
   std::uint32_t bit = 0;
+  int next = nextLump_;
   switch (state_) {
     case State::kBinaryRun:
       goto binaryRun;
@@ -161,9 +173,17 @@ void LevelScanner::Scan(const unsigned char* entries, std::size_t count) {
   }
 binaryRun:
   for (; entry != end; entry += kDirectoryEntrySize) {
-    bit = RuleBitOf(nameAt(entry));
+    // The lumps of a run mostly stand in the order of their bits, their
+    // names padded with NULs: the next one is tried first, with one compare.
+    name = nameAt(entry);
+    if (next < kMapLumpCount && name == kPaddedNames[next]) [[likely]] {
+      lumps |= std::uint32_t{1} << next++;
+      continue;
+    }
+    bit = RuleBitOf(name);
     if ((bit & kMapLumpBits) == 0) break;
     lumps |= bit;
+    next = std::countr_zero(bit) + 1;
   }
   if (entry == end) {
     state_ = State::kBinaryRun;
@@ -188,6 +208,7 @@ candidateMarker:
   if (bit & kMapLumpBits) {
     marker = candidate;
     lumps = bit;
+    next = std::countr_zero(bit) + 1;
     goto binaryRun;
   }
   if (bit == kTextmapBit && !noEndmapFromTextmap_) {
@@ -223,6 +244,7 @@ done:
   candidate_ = candidate;
   marker_ = marker;
   lumps_ = lumps;
+  nextLump_ = next;
   nextIndex_ += count;
 }
 

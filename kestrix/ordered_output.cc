@@ -1,41 +1,62 @@
 #include "kestrix/ordered_output.h"
 
 OrderedOutput::OrderedOutput(OutputTarget& target, std::size_t jobSlots, std::size_t jobCapacity)
-    : target_(target) {
+    : target_(target), wakeAt_(target.IsTerminal() ? 1 : OutputBlock::kSize) {
   for (std::size_t i = 0; i < jobSlots; ++i) {
     slots_.push_back(std::make_unique<Slot>(*this, jobCapacity, target.IsTerminal()));
   }
 }
 
-void OrderedOutput::WakeFor(const Slot& slot) {
-  if (outputWaits_ && slot.sequence == head_) {
+void OrderedOutput::WakeOutput() {
+  if (outputWaits_) {
     outputWaits_ = false;
     target_.Wake();
   }
 }
 
+void OrderedOutput::WakeOutputWhenWorthIt() {
+  // Once the last job is known, each one that ends may be the last.
+  if (unwritten_ >= wakeAt_ || jobsWaiting_ > 0 || jobCount_) WakeOutput();
+}
+
+void OrderedOutput::Slot::PublishLocked(JobOutput& job) {
+  const std::uint64_t before = job.PublishedEnd();
+  job.PublishWritten();
+  owner.unwritten_ += job.PublishedEnd() - before;
+}
+
 void OrderedOutput::Slot::Publish(JobOutput& job) {
   std::lock_guard lock(owner.mutex_);
-  job.PublishWritten();
+  PublishLocked(job);
   (void)job.HasRoomFor(0);
-  owner.WakeFor(*this);
+  owner.WakeOutputWhenWorthIt();
 }
 
 void OrderedOutput::Slot::WaitForRoom(JobOutput& job, std::size_t size) {
   std::unique_lock lock(owner.mutex_);
   // What is published goes first.
-  job.PublishWritten();
-  owner.WakeFor(*this);
-  owner.jobsWait_.wait(lock, [&] {
+  PublishLocked(job);
+  auto hasRoom = [&] {
     if (owner.ended_) job.MarkTaken(job.PublishedEnd());
     return job.HasRoomFor(size);
-  });
+  };
+  if (hasRoom()) return;
+  ++owner.jobsWaiting_;
+  owner.WakeOutput();
+  owner.jobsWait_.wait(lock, hasRoom);
+  --owner.jobsWaiting_;
 }
 
 JobOutput& OrderedOutput::StartJob(std::uint64_t sequence) {
   Slot& slot = *slots_[sequence % slots_.size()];
   std::unique_lock lock(mutex_);
-  jobsWait_.wait(lock, [&] { return ended_ || (sequence < head_ + slots_.size() && !slot.inUse); });
+  auto slotFree = [&] { return ended_ || (sequence < head_ + slots_.size() && !slot.inUse); };
+  if (!slotFree()) {
+    ++jobsWaiting_;
+    WakeOutput();
+    jobsWait_.wait(lock, slotFree);
+    --jobsWaiting_;
+  }
   if (ended_) {
     // Nothing is written any more: the job writes into its slot's buffer,
     // taken as soon as it is published.
@@ -54,16 +75,13 @@ void OrderedOutput::FinishJob(std::uint64_t sequence) {
   slot.output.Publish();
   std::lock_guard lock(mutex_);
   slot.finished = true;
-  WakeFor(slot);
+  WakeOutputWhenWorthIt();
 }
 
 void OrderedOutput::EndJobs(std::uint64_t count) {
   std::lock_guard lock(mutex_);
   jobCount_ = count;
-  if (outputWaits_) {
-    outputWaits_ = false;
-    target_.Wake();
-  }
+  WakeOutput();
 }
 
 void OrderedOutput::WriteRecords(OutputBlock& block, const JobOutput& job, std::uint64_t from,
@@ -97,6 +115,7 @@ OutputEnd OrderedOutput::WriteAll() {
         WriteRecords(block, slot.output, from, to);
         lock.lock();
         slot.output.MarkTaken(to);
+        unwritten_ -= to - from;
         jobsWait_.notify_all();
         continue;
       }

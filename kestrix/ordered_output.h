@@ -2,7 +2,10 @@
 // made in: each job writes into a buffer of its own; the first job not yet
 // written (the head) has its records written as it publishes them; a job
 // behind it holds its records until its buffer is full, then waits its turn.
-// One thread, the output thread, writes; the jobs' threads never do.
+// One thread, the output thread, writes; the jobs' threads never do. They
+// wake it once a block's worth waits to be written (on a terminal, a line),
+// when one of them must wait, or once the last job is known, so that it
+// takes many small jobs at a time.
 #ifndef KESTRIX_KESTRIX_ORDERED_OUTPUT_H_
 #define KESTRIX_KESTRIX_ORDERED_OUTPUT_H_
 
@@ -58,6 +61,8 @@ class OrderedOutput {
         : owner(owner), output(capacity, *this, publishEachLine) {}
     void Publish(JobOutput& job) override;
     void WaitForRoom(JobOutput& job, std::size_t size) override;
+    // Publishes what job has written, under the lock.
+    void PublishLocked(JobOutput& job);
 
     OrderedOutput& owner;
     JobOutput output;
@@ -66,8 +71,11 @@ class OrderedOutput {
     bool finished = false;
   };
 
-  // Wakes the output thread when it waits on the job of the slot.
-  void WakeFor(const Slot& slot);
+  // Wakes the output thread if it waits; under the lock.
+  void WakeOutput();
+  // Wakes it when enough waits to be written, a job waits, or the jobs are
+  // all known; under the lock.
+  void WakeOutputWhenWorthIt();
   // Writes the records of job in [from, to), as the output thread.
   static void WriteRecords(OutputBlock& block, const JobOutput& job, std::uint64_t from,
                            std::uint64_t to);
@@ -78,8 +86,11 @@ class OrderedOutput {
   std::vector<std::unique_ptr<Slot>> slots_;
   std::uint64_t head_ = 0;  // The first job not yet written.
   std::optional<std::uint64_t> jobCount_;
-  bool outputWaits_ = false;  // The output thread waits, or is about to.
-  bool ended_ = false;        // WriteAll has ended.
+  bool outputWaits_ = false;     // The output thread waits, or is about to.
+  std::uint64_t unwritten_ = 0;  // Bytes published and not yet taken, of all jobs.
+  int jobsWaiting_ = 0;          // Jobs' threads waiting for a slot or for room.
+  const std::uint64_t wakeAt_;   // The unwritten bytes worth waking the output thread for.
+  bool ended_ = false;           // WriteAll has ended.
 };
 
 #endif  // KESTRIX_KESTRIX_ORDERED_OUTPUT_H_

@@ -21,6 +21,11 @@ namespace {
 // (docs/performance.md).
 constexpr std::size_t kJobOutputCapacity = 128 * 1024;
 
+// The jobs listed and not yet written, at most: twice the most threads, so
+// that threads go on past a slow file. A short job's output stays in the
+// first page of its buffer (docs/performance.md).
+constexpr std::size_t kJobSlots = 2 * kMostJobs;
+
 // What the jobs' threads share.
 struct Jobs {
   Jobs(PathWalk& walk, OrderedOutput& output, bool json) : walk(walk), output(output), json(json) {}
@@ -120,9 +125,7 @@ int RunKestrix(const std::vector<std::string_view>& arguments) {
 
   const int threads = std::min(line->jobs.value_or(AvailableProcessors()), kMostJobs);
   PathWalk walk(SystemFileSystem(), std::move(line->paths));
-  // Slots for two more jobs than threads: a thread that has listed a file
-  // ahead of the head goes on to the next.
-  OrderedOutput output(target, static_cast<std::size_t>(threads) + 2, kJobOutputCapacity);
+  OrderedOutput output(target, kJobSlots, kJobOutputCapacity);
   Jobs jobs(walk, output, line->json);
   std::vector<std::thread> workers;
   for (int i = 0; i < threads; ++i) workers.emplace_back(RunJobs, std::ref(jobs));
