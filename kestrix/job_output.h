@@ -81,6 +81,9 @@ class JobOutput {
   // Publishes every record written so far.
   void Publish();
 
+  // Ends the record open, for publishing them all by the channel.
+  void CloseRecords() { CloseRecord(); }
+
   // For the channel, under its lock.
   // Makes the records written so far published.
   void PublishWritten() { published_ = Position(); }

@@ -1,7 +1,7 @@
 #include "kestrix/ordered_output.h"
 
 OrderedOutput::OrderedOutput(OutputTarget& target, std::size_t jobSlots, std::size_t jobCapacity)
-    : target_(target), wakeAt_(target.IsTerminal() ? 1 : OutputBlock::kSize) {
+    : target_(target), wakeAt_(target.IsTerminal() ? 1 : jobCapacity / 2) {
   for (std::size_t i = 0; i < jobSlots; ++i) {
     slots_.push_back(std::make_unique<Slot>(*this, jobCapacity, target.IsTerminal()));
   }
@@ -72,8 +72,9 @@ JobOutput& OrderedOutput::StartJob(std::uint64_t sequence) {
 
 void OrderedOutput::FinishJob(std::uint64_t sequence) {
   Slot& slot = *slots_[sequence % slots_.size()];
-  slot.output.Publish();
+  slot.output.CloseRecords();
   std::lock_guard lock(mutex_);
+  slot.PublishLocked(slot.output);
   slot.finished = true;
   WakeOutputWhenWorthIt();
 }

@@ -3,9 +3,9 @@
 // written (the head) has its records written as it publishes them; a job
 // behind it holds its records until its buffer is full, then waits its turn.
 // One thread, the output thread, writes; the jobs' threads never do. They
-// wake it once a block's worth waits to be written (on a terminal, a line),
-// when one of them must wait, or once the last job is known, so that it
-// takes many small jobs at a time.
+// wake it once half a job's buffer waits to be written (on a terminal, a
+// line), when one of them must wait, or once the last job is known, so that
+// it takes many small jobs at a time, and a long one while it goes on.
 #ifndef KESTRIX_KESTRIX_ORDERED_OUTPUT_H_
 #define KESTRIX_KESTRIX_ORDERED_OUTPUT_H_
 

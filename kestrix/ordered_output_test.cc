@@ -137,6 +137,27 @@ TEST(OrderedOutputTest, EndsOnASignalWithWholeLinesOut) {
   jobs.join();
 }
 
+TEST(OrderedOutputTest, EndsOnASignalThatComesWhileItWaitsForTheJobs) {
+  MemoryOutputTarget target;
+  OrderedOutput output(target, 2, kCapacity);
+  std::latch signalled(1);
+  std::thread job([&] {
+    JobOutput& first = output.StartJob(0);
+    signalled.wait();
+    first.Write("written after the end\n");
+    output.FinishJob(0);
+    output.EndJobs(1);
+  });
+  std::future<OutputEnd> ended = std::async(std::launch::async, [&] { return output.WriteAll(); });
+  target.Signal(1);
+  const OutputEnd end = WriteAllWithin(ended);
+  signalled.count_down();
+  job.join();
+  EXPECT_EQ(end.kind, OutputEnd::Kind::kSignalled);
+  EXPECT_EQ(end.signal, 1);
+  EXPECT_EQ(target.Out(), "");
+}
+
 TEST(OrderedOutputTest, EndsAtAFailedWrite) {
   MemoryOutputTarget target;
   target.beforeWrite = [](MemoryOutputTarget&, std::size_t) {

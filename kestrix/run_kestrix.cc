@@ -19,12 +19,7 @@ namespace {
 
 // Each job's output is held in this many bytes until its turn
 // (docs/performance.md).
-constexpr std::size_t kJobOutputCapacity = 128 * 1024;
-
-// The jobs listed and not yet written, at most: twice the most threads, so
-// that threads go on past a slow file. A short job's output stays in the
-// first page of its buffer (docs/performance.md).
-constexpr std::size_t kJobSlots = 2 * kMostJobs;
+constexpr std::size_t kJobOutputCapacity = 64 * 1024;
 
 // What the jobs' threads share.
 struct Jobs {
@@ -125,7 +120,12 @@ int RunKestrix(const std::vector<std::string_view>& arguments) {
 
   const int threads = std::min(line->jobs.value_or(AvailableProcessors()), kMostJobs);
   PathWalk walk(SystemFileSystem(), std::move(line->paths));
-  OrderedOutput output(target, kJobSlots, kJobOutputCapacity);
+  // The jobs listed and not yet written, at most: twice the threads, so that
+  // threads go on past a slow file, and enough that the output thread takes
+  // many short jobs at a time (docs/performance.md). A short job's output
+  // stays in the first page of its buffer.
+  const std::size_t slots = std::max<std::size_t>(2 * static_cast<std::size_t>(threads), 32);
+  OrderedOutput output(target, slots, kJobOutputCapacity);
   Jobs jobs(walk, output, line->json);
   std::vector<std::thread> workers;
   for (int i = 0; i < threads; ++i) workers.emplace_back(RunJobs, std::ref(jobs));
