@@ -6,27 +6,18 @@
 #include <string>
 
 #include "tests/support/collected_output.h"
+#include "tests/support/walked_level.h"
 
 namespace {
-
-// The name in a buffer of eight bytes at least, as the walk gives it.
-struct Name {
-  explicit Name(std::string text) : text(text), buffer(text + std::string(8, '\0')) {}
-  Level As(LevelFormat format) const {
-    return {std::string_view(buffer.data(), text.size()), format};
-  }
-  std::string text;
-  std::string buffer;
-};
 
 TEST(JsonListingTest, WritesOneObjectAWadWithItsKeysInOrder) {
   CollectedOutput collected;
   JsonListingWriter writer(collected.output);
   writer.StartWad({"doom2.wad", std::nullopt}, WadType::kIwad);
-  writer.AddLevel(Name("MAP01").As(LevelFormat::kDoom));
-  writer.AddLevel(Name("MAP02").As(LevelFormat::kHexen));
-  writer.AddLevel(Name("MAP03").As(LevelFormat::kDoom64));
-  writer.AddLevel(Name("MAP04").As(LevelFormat::kUdmf));
+  writer.AddLevel(WalkedLevel("MAP01").As(LevelFormat::kDoom));
+  writer.AddLevel(WalkedLevel("MAP02").As(LevelFormat::kHexen));
+  writer.AddLevel(WalkedLevel("MAP03").As(LevelFormat::kDoom64));
+  writer.AddLevel(WalkedLevel("MAP04").As(LevelFormat::kUdmf));
   writer.FinishWad(nullptr);
   writer.StartWad({"none.wad", std::nullopt}, WadType::kPwad);
   writer.FinishWad(nullptr);
@@ -46,7 +37,7 @@ TEST(JsonListingTest, WritesMembersErrorsAndArchivesWithoutWads) {
   JsonListingWriter writer(collected.output);
   const Error cut{"directory cut short: 3 of 9 entries"};
   writer.StartWad({"pwads/av.zip", "AV.WAD"}, WadType::kPwad);
-  writer.AddLevel(Name("MAP01").As(LevelFormat::kDoom));
+  writer.AddLevel(WalkedLevel("MAP01").As(LevelFormat::kDoom));
   writer.FinishWad(&cut);
   writer.WriteError({"pwads/av.zip", "SECRET.WAD"}, Error{"member is encrypted"});
   writer.WriteError({"gone.wad", std::nullopt}, Error{"No such file or directory"});
@@ -67,10 +58,10 @@ TEST(JsonListingTest, EscapesThroughTheLibraryAndGivesTheBytesOfWhatIsNotUtf8) {
   CollectedOutput collected;
   JsonListingWriter writer(collected.output);
   writer.StartWad({"d\xc3\xa9j\xc3\xa0/\"q\\.wad", std::string("m\xffm\x01", 4)}, WadType::kPwad);
-  writer.AddLevel(Name("A\"B\\C").As(LevelFormat::kDoom));
-  writer.AddLevel(Name(std::string("\x01\x1f\x7f", 3)).As(LevelFormat::kDoom));
-  writer.AddLevel(Name("MAP\xe9").As(LevelFormat::kDoom));
-  writer.AddLevel(Name("\xc3\xa9\xc3").As(LevelFormat::kDoom));
+  writer.AddLevel(WalkedLevel("A\"B\\C").As(LevelFormat::kDoom));
+  writer.AddLevel(WalkedLevel(std::string("\x01\x1f\x7f", 3)).As(LevelFormat::kDoom));
+  writer.AddLevel(WalkedLevel("MAP\xe9").As(LevelFormat::kDoom));
+  writer.AddLevel(WalkedLevel("\xc3\xa9\xc3").As(LevelFormat::kDoom));
   writer.FinishWad(nullptr);
   EXPECT_EQ(
       collected.Out(),
@@ -93,7 +84,7 @@ TEST(JsonListingTest, StreamsAWadOfManyLevelsThroughASmallBuffer) {
   JsonListingWriter writer(collected.output);
   writer.StartWad({"big.wad", std::nullopt}, WadType::kIwad);
   for (int i = 0; i < 20000; ++i)
-    writer.AddLevel(Name("E1M" + std::to_string(i % 10)).As(LevelFormat::kDoom));
+    writer.AddLevel(WalkedLevel("E1M" + std::to_string(i % 10)).As(LevelFormat::kDoom));
   writer.FinishWad(nullptr);
   const auto object = nlohmann::json::parse(collected.Out());
   ASSERT_EQ(object["levels"].size(), 20000u);

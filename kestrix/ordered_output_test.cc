@@ -10,10 +10,19 @@
 #include <vector>
 
 #include "tests/support/memory_output_target.h"
+#include "tests/support/process_runner.h"
 
 namespace {
 
 constexpr std::size_t kCapacity = 8 * 1024;
+
+// The jobs run on threads of their own.
+class OrderedOutputTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ThreadsRunHere()) GTEST_SKIP() << kNoThreadsHere;
+  }
+};
 
 // What job number writes: count lines naming it.
 std::string JobText(int number, int lines) {
@@ -41,7 +50,7 @@ OutputEnd WriteAllWithin(std::future<OutputEnd>& ended) {
   return ended.get();
 }
 
-TEST(OrderedOutputTest, WritesJobsInTheirOrderWhateverOrderTheyEndIn) {
+TEST_F(OrderedOutputTest, WritesJobsInTheirOrderWhateverOrderTheyEndIn) {
   MemoryOutputTarget target;
   constexpr int kJobs = 6;
   OrderedOutput output(target, kJobs, kCapacity);
@@ -67,7 +76,7 @@ TEST(OrderedOutputTest, WritesJobsInTheirOrderWhateverOrderTheyEndIn) {
   EXPECT_EQ(target.Out(), expected);
 }
 
-TEST(OrderedOutputTest, HoldsAJobBehindTheHeadToItsBufferAndWritesTheHeadThrough) {
+TEST_F(OrderedOutputTest, HoldsAJobBehindTheHeadToItsBufferAndWritesTheHeadThrough) {
   MemoryOutputTarget target;
   OrderedOutput output(target, 4, kCapacity);
   std::future<OutputEnd> ended = std::async(std::launch::async, [&] { return output.WriteAll(); });
@@ -92,7 +101,7 @@ TEST(OrderedOutputTest, HoldsAJobBehindTheHeadToItsBufferAndWritesTheHeadThrough
   EXPECT_EQ(target.Out(), JobText(0, 5000) + JobText(1, 5000));
 }
 
-TEST(OrderedOutputTest, KeepsStandardErrorInItsPlaceAmongTheJobsOutput) {
+TEST_F(OrderedOutputTest, KeepsStandardErrorInItsPlaceAmongTheJobsOutput) {
   MemoryOutputTarget target;
   OrderedOutput output(target, 3, kCapacity);
   std::thread jobs([&] {
@@ -113,7 +122,7 @@ TEST(OrderedOutputTest, KeepsStandardErrorInItsPlaceAmongTheJobsOutput) {
             "[err]kestrix: b.wad: directory cut short\n");
 }
 
-TEST(OrderedOutputTest, EndsOnASignalWithWholeLinesOut) {
+TEST_F(OrderedOutputTest, EndsOnASignalWithWholeLinesOut) {
   MemoryOutputTarget target;
   // The signal comes once some output is out, while jobs go on.
   target.beforeWrite = [](MemoryOutputTarget& t, std::size_t outSoFar) {
@@ -137,7 +146,7 @@ TEST(OrderedOutputTest, EndsOnASignalWithWholeLinesOut) {
   jobs.join();
 }
 
-TEST(OrderedOutputTest, EndsOnASignalThatComesWhileItWaitsForTheJobs) {
+TEST_F(OrderedOutputTest, EndsOnASignalThatComesWhileItWaitsForTheJobs) {
   MemoryOutputTarget target;
   OrderedOutput output(target, 2, kCapacity);
   std::latch signalled(1);
@@ -158,7 +167,7 @@ TEST(OrderedOutputTest, EndsOnASignalThatComesWhileItWaitsForTheJobs) {
   EXPECT_EQ(target.Out(), "");
 }
 
-TEST(OrderedOutputTest, EndsAtAFailedWrite) {
+TEST_F(OrderedOutputTest, EndsAtAFailedWrite) {
   MemoryOutputTarget target;
   target.beforeWrite = [](MemoryOutputTarget&, std::size_t) {
     return MemoryOutputTarget::Plan{WriteOutcome::Kind::kFailed, 0, "No space left on device"};

@@ -6,25 +6,16 @@
 #include <vector>
 
 #include "tests/support/collected_output.h"
+#include "tests/support/walked_level.h"
 
 namespace {
-
-// The name in a buffer of eight bytes, as the walk gives it.
-struct Name {
-  explicit Name(std::string text) : text(text), buffer(text + std::string(8, '\0')) {}
-  Level As(LevelFormat format) const {
-    return {std::string_view(buffer.data(), text.size()), format};
-  }
-  std::string text;
-  std::string buffer;
-};
 
 std::string Listing(const std::vector<std::string>& names, const Error* error = nullptr,
                     ListedPath where = {"doom2.wad", std::nullopt}) {
   CollectedOutput collected;
   TextListingWriter writer(collected.output);
   writer.StartWad(where, WadType::kIwad);
-  for (const std::string& name : names) writer.AddLevel(Name(name).As(LevelFormat::kDoom));
+  for (const std::string& name : names) writer.AddLevel(WalkedLevel(name).As(LevelFormat::kDoom));
   writer.FinishWad(error);
   return collected.Out() + collected.err;
 }
@@ -77,7 +68,7 @@ TEST(TextListingTest, PutsTheErrorOnStandardErrorAfterTheLevelsBeforeIt) {
   CollectedOutput collected;
   TextListingWriter writer(collected.output);
   writer.StartWad({"pk3/maps.pk3", "maps/e1m1.wad"}, WadType::kPwad);
-  writer.AddLevel(Name("E1M1").As(LevelFormat::kUdmf));
+  writer.AddLevel(WalkedLevel("E1M1").As(LevelFormat::kUdmf));
   writer.FinishWad(&cut);
   writer.WriteError({"gone.wad", std::nullopt}, Error{"No such file or directory"});
   writer.WriteArchiveWithoutWads("texts.zip");

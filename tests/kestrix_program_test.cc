@@ -57,6 +57,10 @@ const std::string kFormsJson =
 
 class KestrixTest : public testing::Test {
  protected:
+  void SetUp() override {
+    if (!ThreadsRunHere()) GTEST_SKIP() << kNoThreadsHere;
+  }
+
   ProcessResult Run(std::vector<std::string> arguments, ProcessOptions options = {}) {
     arguments.insert(arguments.begin(), kKestrix);
     if (options.workingDirectory.empty()) options.workingDirectory = dir_.path;
@@ -332,15 +336,6 @@ TEST_F(KestrixTest, WritesPathsAndNamesOfAnyBytes) {
       << json.output;
 }
 
-// The first folder on the way to path that other users may not enter, or "".
-std::string FirstPrivateFolder(const std::filesystem::path& path) {
-  for (std::filesystem::path folder = path;; folder = folder.parent_path()) {
-    struct stat status;
-    if (stat(folder.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) return folder;
-    if (folder == folder.parent_path()) return "";
-  }
-}
-
 TEST_F(KestrixTest, ReportsAFolderThatCannotBeReadAndWalksOn) {
   Write("top/a.wad", WadBytes("PWAD", LevelLumps("MAP01")));
   Write("top/locked/hidden.wad", WadBytes("PWAD", LevelLumps("MAP02")));
@@ -348,22 +343,11 @@ TEST_F(KestrixTest, ReportsAFolderThatCannotBeReadAndWalksOn) {
   ASSERT_EQ(chmod(dir_.path.c_str(), 0755), 0);
   std::filesystem::permissions(dir_.Path("top"), std::filesystem::perms(0755));
   ASSERT_EQ(chmod(dir_.Path("top/locked").c_str(), 0), 0);
-  std::string program = kKestrix;
+  // Root reads any folder: kestrix runs as nobody instead.
   ProcessOptions options;
-  if (geteuid() == 0) {
-    // Root reads any folder: the test runs kestrix as nobody instead, from a
-    // copy beside the tree, since the build may lie where only root enters.
-    const std::string privateFolder = FirstPrivateFolder(dir_.path);
-    if (!privateFolder.empty()) {
-      GTEST_SKIP() << "the test's folder lies in " << privateFolder
-                   << ", which other users may not enter; set TMPDIR to a folder they may";
-    }
-    program = dir_.Path("kestrix");
-    std::filesystem::copy_file(kKestrix, program);
-    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
-    options.userId = 65534;
-    options.groupId = 65534;
-  }
+  std::string skipReason;
+  const std::string program = ProgramForUnprivilegedRun(kKestrix, dir_, options, skipReason);
+  if (program.empty()) GTEST_SKIP() << skipReason;
   options.workingDirectory = dir_.path;
   ProcessResult result = RunProcess(ProgramCommand({program, "top"}), options);
   chmod(dir_.Path("top/locked").c_str(), 0755);
