@@ -131,6 +131,10 @@ std::string_view LevelFormatName(LevelFormat format) {
   return "doom";
 }
 
+namespace {
+
+// The name up to its first NUL byte, from the eight name bytes as one number
+// (NameBytesOf).
 LevelName LevelNameFromBytes(std::uint64_t nameBytes) {
   // The lowest byte that is 0 sets bit 7 of its place; bytes above it may too.
   const std::uint64_t zeros = (nameBytes - 0x0101010101010101) & ~nameBytes & 0x8080808080808080;
@@ -142,6 +146,8 @@ LevelName LevelNameFromBytes(std::uint64_t nameBytes) {
   }
   return name;
 }
+
+}  // namespace
 
 void LevelScanner::AddLevel(std::uint64_t marker, LevelFormat format) {
   const LevelName name = LevelNameFromBytes(marker);

@@ -42,10 +42,6 @@ class LevelSink {
   ~LevelSink() = default;
 };
 
-// The name up to its first NUL byte, from the eight name bytes as one number
-// (NameBytesOf).
-LevelName LevelNameFromBytes(std::uint64_t nameBytes);
-
 // The level rule over one directory, fed its entries in order a block at a
 // time. A marker followed by TEXTMAP is a level only if an ENDMAP follows;
 // when the directory ends without one, the rule asks for the entries again
@@ -58,12 +54,9 @@ class LevelScanner {
   void Scan(const unsigned char* entries, std::size_t count);
 
   // Takes the end of the directory: decides the run in progress. Gives true
-  // when the entries from RescanFrom() on must be given again, through Scan,
+  // when the entries from NextIndex() on must be given again, through Scan,
   // and FinishDirectory called once more.
   bool FinishDirectory();
-
-  // The index of the entry that the rescan starts at.
-  std::uint64_t RescanFrom() const { return textmapIndex_; }
 
   // The index of the next entry Scan takes.
   std::uint64_t NextIndex() const { return nextIndex_; }

@@ -153,7 +153,9 @@ class StandardOutput final : public OutputTarget {
     if (signalsArrived > taken_) return;
     pollfd woken{wake_[0], POLLIN, 0};
     const sigset_t letThrough = MaskLettingThrough();
-    (void)ppoll(&woken, 1, nullptr, &letThrough);
+    // Without the pipe (the system gave none), the wait looks again this often.
+    const timespec look{0, 10'000'000};
+    (void)ppoll(&woken, 1, wake_[0] < 0 ? &look : nullptr, &letThrough);
     char bytes[64];
     while (read(wake_[0], bytes, sizeof bytes) > 0) {
     }
