@@ -242,36 +242,15 @@ TEST_F(ProgramTest, TriesTheLowerCaseExtensionLast) {
   }
 }
 
-// The first folder on the way to path that other users may not enter, or "".
-std::string FirstPrivateFolder(const std::filesystem::path& path) {
-  for (std::filesystem::path folder = path;; folder = folder.parent_path()) {
-    struct stat status;
-    if (stat(folder.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) return folder;
-    if (folder == folder.parent_path()) return "";
-  }
-}
-
 TEST_F(ProgramTest, ListsAWadThatTheUserMayReadButNotWrite) {
   Write("READONLY.WAD", WadBytes("IWAD", {"E1M1"}));
   ASSERT_EQ(chmod(dir_.Path("READONLY.WAD").c_str(), 0444), 0);
   ASSERT_EQ(chmod(dir_.path.c_str(), 0755), 0);
-  std::string program = kKx1w;
+  // Root may write any file: the program runs as nobody instead.
   ProcessOptions options;
-  if (geteuid() == 0) {
-    // Root may write any file: the test runs the program as nobody instead,
-    // from a copy beside the WAD, since the build tree may lie in a folder
-    // that only root may enter (a checkout in /root, say).
-    std::string privateFolder = FirstPrivateFolder(dir_.path);
-    if (!privateFolder.empty()) {
-      GTEST_SKIP() << "the test's folder lies in " << privateFolder
-                   << ", which other users may not enter; set TMPDIR to a folder they may";
-    }
-    program = dir_.Path("kx1w");
-    std::filesystem::copy_file(kKx1w, program);
-    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
-    options.userId = 65534;
-    options.groupId = 65534;
-  }
+  std::string skipReason;
+  const std::string program = ProgramForUnprivilegedRun(kKx1w, dir_, options, skipReason);
+  if (program.empty()) GTEST_SKIP() << skipReason;
   ProcessResult result = Run(program, {"READONLY.WAD"}, options);
   if (result.exitCode == 126) GTEST_SKIP() << "cannot run the program as an unprivileged user here";
   ExpectRun(result, kIwadHeading + "    E1M1 \r\n", "", 0);

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 void SetNonBlocking(int descriptor) {
   fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
@@ -55,6 +57,21 @@ std::vector<std::string> ProgramCommand(std::vector<std::string> command) {
 }
 
 bool UnderEmulator() { return KESTRIX_EMULATOR[0] != '\0'; }
+
+bool ThreadsRunHere() {
+  static const bool run = [] {
+    if (!UnderEmulator()) return true;
+    // This test program runs under the emulator too: a child of it tries.
+    const pid_t child = fork();
+    if (child == 0) {
+      std::thread([] {}).join();
+      _exit(0);
+    }
+    std::optional<int> status = WaitWithDeadline(child, 5);
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+  }();
+  return run;
+}
 
 void ExecCommand(const std::vector<std::string>& command) {
   std::vector<char*> argv;
@@ -174,4 +191,34 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path, ignored);
+}
+
+namespace {
+
+// The first folder on the way to path that other users may not enter, or "".
+std::string FirstPrivateFolder(const std::filesystem::path& path) {
+  for (std::filesystem::path folder = path;; folder = folder.parent_path()) {
+    struct stat status;
+    if (stat(folder.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) return folder;
+    if (folder == folder.parent_path()) return "";
+  }
+}
+
+}  // namespace
+
+std::string ProgramForUnprivilegedRun(const std::string& program, const TempDir& dir,
+                                      ProcessOptions& options, std::string& skipReason) {
+  if (geteuid() != 0) return program;
+  const std::string privateFolder = FirstPrivateFolder(dir.path);
+  if (!privateFolder.empty()) {
+    skipReason = "the test's folder lies in " + privateFolder +
+                 ", which other users may not enter; set TMPDIR to a folder they may";
+    return "";
+  }
+  const std::string copy = dir.Path(std::filesystem::path(program).filename().string());
+  std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(copy, std::filesystem::perms(0755));
+  options.userId = 65534;
+  options.groupId = 65534;
+  return copy;
 }

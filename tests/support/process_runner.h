@@ -36,6 +36,16 @@ std::vector<std::string> ProgramCommand(std::vector<std::string> command);
 // True when ProgramCommand starts the programs under an emulator.
 bool UnderEmulator();
 
+// True when a program of this build can start threads where the tests run:
+// always natively; under the emulator only when a child that starts one
+// ends (qemu-user hangs at a thread's start on some kernels).
+bool ThreadsRunHere();
+
+// Why a test that needs threads is skipped when ThreadsRunHere() is false.
+inline constexpr const char* kNoThreadsHere =
+    "threads do not start under the emulator here (qemu-user hangs at a thread's start on this "
+    "kernel); the test runs natively";
+
 // Replaces this process with command[0] and its arguments, for a test that
 // forks by itself; ends the process with code 127 when that fails.
 [[noreturn]] void ExecCommand(const std::vector<std::string>& command);
@@ -79,5 +89,14 @@ struct TempDir {
   std::string Path(const std::string& name) const { return path + "/" + name; }
   std::string path;
 };
+
+// The program to run as a user whom permission bits stop, for a test of a
+// file or folder the user may not read or write: program itself, or, when
+// the test runs as root, a copy of it in dir run as nobody (options set so),
+// since the build may lie in a folder that only root may enter (a checkout
+// in /root, say). Empty, with the reason in skipReason, when dir lies in a
+// folder that other users may not enter.
+std::string ProgramForUnprivilegedRun(const std::string& program, const TempDir& dir,
+                                      ProcessOptions& options, std::string& skipReason);
 
 #endif  // KESTRIX_TESTS_SUPPORT_PROCESS_RUNNER_H_

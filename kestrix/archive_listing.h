@@ -1,0 +1,20 @@
+// Lists the WADs in an archive. Each member whose name ends in ".wad" (any
+// case) is read as a WAD, listed as ARCHIVE:MEMBER. A ".wad" member directly
+// in the archive's top-level "maps/" folder (any case) is one level, as
+// source ports load it: named after the member (its file name without the
+// extension, in upper case), in the format of the first level of the map
+// data inside. A member that cannot be read is an error for it, and the rest
+// are listed; an archive without WADs is listed as such.
+#ifndef KESTRIX_KESTRIX_ARCHIVE_LISTING_H_
+#define KESTRIX_KESTRIX_ARCHIVE_LISTING_H_
+
+#include <string_view>
+
+#include "kestrix/archive.h"
+#include "kestrix/listing_writer.h"
+#include "kestrix/wad_reader.h"
+
+void ListArchive(Archive& archive, std::string_view path, DirectoryReader& reader,
+                 ListingWriter& writer);
+
+#endif  // KESTRIX_KESTRIX_ARCHIVE_LISTING_H_

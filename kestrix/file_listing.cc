@@ -1,0 +1,64 @@
+#include "kestrix/file_listing.h"
+
+#include <cstring>
+
+#include "kestrix/archive.h"
+#include "kestrix/archive_listing.h"
+
+namespace {
+
+// The signature at the start of a 7z archive.
+constexpr unsigned char k7zSignature[] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
+
+}  // namespace
+
+void ListWad(ByteSource& wad, WadType type, const ListedPath& where, DirectoryReader& reader,
+             ListingWriter& writer) {
+  writer.StartWad(where, type);
+  Status read = reader.ReadLevels(wad, writer);
+  writer.FinishWad(read ? nullptr : &read.error());
+}
+
+void ListFile(ByteSource& file, std::string_view path, bool named, DirectoryReader& reader,
+              ListingWriter& writer) {
+  const ListedPath where{path, std::nullopt};
+  unsigned char start[sizeof k7zSignature];
+  Result<std::size_t> read = ReadStart(file, start, sizeof start);
+  if (!read) {
+    writer.WriteError(where, read.error());
+    return;
+  }
+  if (*read >= 4) {
+    if (std::optional<WadType> type = WadTypeOf(start)) {
+      ListWad(file, *type, where, reader, writer);
+      return;
+    }
+  }
+  if (*read == sizeof k7zSignature && std::memcmp(start, k7zSignature, sizeof start) == 0) {
+    writer.WriteError(where, Error{"7z archives are not supported"});
+    return;
+  }
+  Result<std::unique_ptr<Archive>> archive = OpenZipArchive(file);
+  if (!archive) {
+    writer.WriteError(where, archive.error());
+  } else if (*archive) {
+    ListArchive(**archive, path, reader, writer);
+  } else if (named) {
+    writer.WriteError(where, Error{"not a WAD or zip file"});
+  }
+}
+
+void ListItem(const WalkItem& item, FileSystem& fileSystem, DirectoryReader& reader,
+              ListingWriter& writer) {
+  const ListedPath where{item.path, std::nullopt};
+  if (item.kind == WalkItem::Kind::kError) {
+    writer.WriteError(where, item.error);
+    return;
+  }
+  Result<std::unique_ptr<ByteSource>> file = fileSystem.OpenFile(item.path);
+  if (!file) {
+    writer.WriteError(where, file.error());
+    return;
+  }
+  ListFile(**file, item.path, item.kind == WalkItem::Kind::kNamedFile, reader, writer);
+}

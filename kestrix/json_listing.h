@@ -1,0 +1,37 @@
+// The output for programs: JSON Lines, one object a WAD read, its keys in
+// this order: "path", "member" (a member of an archive only), "type",
+// "levels" (an array of {"name", "format"}) and "error" (when the WAD could
+// not be read to its end). What could not be read at all gives an object of
+// "path", ["member",] "error"; an archive without WADs one with "type":
+// "zip" and no levels. Each object is written as the WAD is walked, never
+// held whole.
+//
+// A path, member or name that is not UTF-8 is written with U+FFFD for each
+// sequence that is not, and a key beside it, "path_bytes", "member_bytes" or
+// "name_bytes", gives its exact bytes in base64.
+#ifndef KESTRIX_KESTRIX_JSON_LISTING_H_
+#define KESTRIX_KESTRIX_JSON_LISTING_H_
+
+#include "kestrix/job_output.h"
+#include "kestrix/listing_writer.h"
+
+class JsonListingWriter final : public ListingWriter {
+ public:
+  explicit JsonListingWriter(JobOutput& output) : output_(output) {}
+
+  void AddLevel(const Level& level) override;
+  void WriteArchiveWithoutWads(std::string_view path) override;
+
+ private:
+  void BeginWad(const ListedPath& wad, WadType type) override;
+  void EndWad(const Error* error) override;
+  void WriteErrorOnly(const ListedPath& where, const Error& error) override;
+
+  // Writes "path" and "member", with their "_bytes" keys where needed.
+  void WritePathKeys(const ListedPath& where);
+
+  bool firstLevel_ = true;
+  JobOutput& output_;
+};
+
+#endif  // KESTRIX_KESTRIX_JSON_LISTING_H_

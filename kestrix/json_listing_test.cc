@@ -1,0 +1,94 @@
+#include "kestrix/json_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/support/collected_output.h"
+#include "tests/support/walked_level.h"
+
+namespace {
+
+TEST(JsonListingTest, WritesOneObjectAWadWithItsKeysInOrder) {
+  CollectedOutput collected;
+  JsonListingWriter writer(collected.output);
+  writer.StartWad({"doom2.wad", std::nullopt}, WadType::kIwad);
+  writer.AddLevel(WalkedLevel("MAP01").As(LevelFormat::kDoom));
+  writer.AddLevel(WalkedLevel("MAP02").As(LevelFormat::kHexen));
+  writer.AddLevel(WalkedLevel("MAP03").As(LevelFormat::kDoom64));
+  writer.AddLevel(WalkedLevel("MAP04").As(LevelFormat::kUdmf));
+  writer.FinishWad(nullptr);
+  writer.StartWad({"none.wad", std::nullopt}, WadType::kPwad);
+  writer.FinishWad(nullptr);
+  EXPECT_FALSE(writer.SawError());
+  EXPECT_EQ(collected.Out(),
+            "{\"path\": \"doom2.wad\", \"type\": \"IWAD\", \"levels\": ["
+            "{\"name\": \"MAP01\", \"format\": \"doom\"}, "
+            "{\"name\": \"MAP02\", \"format\": \"hexen\"}, "
+            "{\"name\": \"MAP03\", \"format\": \"doom64\"}, "
+            "{\"name\": \"MAP04\", \"format\": \"udmf\"}]}\n"
+            "{\"path\": \"none.wad\", \"type\": \"PWAD\", \"levels\": []}\n");
+  EXPECT_EQ(collected.err, "");
+}
+
+TEST(JsonListingTest, WritesMembersErrorsAndArchivesWithoutWads) {
+  CollectedOutput collected;
+  JsonListingWriter writer(collected.output);
+  const Error cut{"directory cut short: 3 of 9 entries"};
+  writer.StartWad({"pwads/av.zip", "AV.WAD"}, WadType::kPwad);
+  writer.AddLevel(WalkedLevel("MAP01").As(LevelFormat::kDoom));
+  writer.FinishWad(&cut);
+  writer.WriteError({"pwads/av.zip", "SECRET.WAD"}, Error{"member is encrypted"});
+  writer.WriteError({"gone.wad", std::nullopt}, Error{"No such file or directory"});
+  writer.WriteArchiveWithoutWads("texts.pk3");
+  EXPECT_TRUE(writer.SawError());
+  EXPECT_EQ(collected.Out(),
+            "{\"path\": \"pwads/av.zip\", \"member\": \"AV.WAD\", \"type\": \"PWAD\", \"levels\": "
+            "[{\"name\": \"MAP01\", \"format\": \"doom\"}], \"error\": \"directory cut short: 3 of "
+            "9 entries\"}\n"
+            "{\"path\": \"pwads/av.zip\", \"member\": \"SECRET.WAD\", \"error\": \"member is "
+            "encrypted\"}\n"
+            "{\"path\": \"gone.wad\", \"error\": \"No such file or directory\"}\n"
+            "{\"path\": \"texts.pk3\", \"type\": \"zip\", \"levels\": []}\n");
+  EXPECT_EQ(collected.err, "");
+}
+
+TEST(JsonListingTest, EscapesThroughTheLibraryAndGivesTheBytesOfWhatIsNotUtf8) {
+  CollectedOutput collected;
+  JsonListingWriter writer(collected.output);
+  writer.StartWad({"d\xc3\xa9j\xc3\xa0/\"q\\.wad", std::string("m\xffm\x01", 4)}, WadType::kPwad);
+  writer.AddLevel(WalkedLevel("A\"B\\C").As(LevelFormat::kDoom));
+  writer.AddLevel(WalkedLevel(std::string("\x01\x1f\x7f", 3)).As(LevelFormat::kDoom));
+  writer.AddLevel(WalkedLevel("MAP\xe9").As(LevelFormat::kDoom));
+  writer.AddLevel(WalkedLevel("\xc3\xa9\xc3").As(LevelFormat::kDoom));
+  writer.FinishWad(nullptr);
+  EXPECT_EQ(
+      collected.Out(),
+      "{\"path\": \"d\xc3\xa9j\xc3\xa0/\\\"q\\\\.wad\", "
+      "\"member\": \"m\xef\xbf\xbdm\\u0001\", \"member_bytes\": \"bf9tAQ==\", "
+      "\"type\": \"PWAD\", \"levels\": ["
+      "{\"name\": \"A\\\"B\\\\C\", \"format\": \"doom\"}, "
+      "{\"name\": \"\\u0001\\u001f\x7f\", \"format\": \"doom\"}, "
+      "{\"name\": \"MAP\xef\xbf\xbd\", \"name_bytes\": \"TUFQ6Q==\", \"format\": \"doom\"}, "
+      "{\"name\": \"\xc3\xa9\xef\xbf\xbd\", \"name_bytes\": \"w6nD\", \"format\": \"doom\"}]}\n");
+  // Valid JSON, whose strings read back as the UTF-8 they were, or with
+  // U+FFFD in place of what was not.
+  const auto object = nlohmann::json::parse(collected.out);
+  EXPECT_EQ(object["path"], "d\xc3\xa9j\xc3\xa0/\"q\\.wad");
+  EXPECT_EQ(object["levels"][2]["name"], "MAP\xef\xbf\xbd");
+}
+
+TEST(JsonListingTest, StreamsAWadOfManyLevelsThroughASmallBuffer) {
+  CollectedOutput collected(8 * 1024);
+  JsonListingWriter writer(collected.output);
+  writer.StartWad({"big.wad", std::nullopt}, WadType::kIwad);
+  for (int i = 0; i < 20000; ++i)
+    writer.AddLevel(WalkedLevel("E1M" + std::to_string(i % 10)).As(LevelFormat::kDoom));
+  writer.FinishWad(nullptr);
+  const auto object = nlohmann::json::parse(collected.Out());
+  ASSERT_EQ(object["levels"].size(), 20000u);
+  EXPECT_EQ(object["levels"][12345]["name"], "E1M5");
+}
+
+}  // namespace

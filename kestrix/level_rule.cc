@@ -1,0 +1,275 @@
+#include "kestrix/level_rule.h"
+
+#include <array>
+#include <bit>
+
+namespace {
+
+// The names the rule looks for, each one bit: the fifteen map lumps of binary
+// map data, then TEXTMAP and ENDMAP.
+constexpr std::string_view kRuleNames[] = {
+    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",     "SSECTORS",
+    "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP", "BEHAVIOR", "SCRIPTS",
+    "LEAFS",  "LIGHTS",   "MACROS",   "TEXTMAP",  "ENDMAP"};
+constexpr int kMapLumpCount = 15;
+constexpr std::uint32_t kMapLumpBits = (1u << kMapLumpCount) - 1;
+constexpr std::uint32_t kTextmapBit = 1u << 15;
+constexpr std::uint32_t kEndmapBit = 1u << 16;
+constexpr std::uint32_t kRequiredBits = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 3 | 1u << 7;
+constexpr std::uint32_t kHexenBits = 1u << 10;
+constexpr std::uint32_t kDoom64Bits = 1u << 12 | 1u << 13 | 1u << 14;
+
+// A name as the eight bytes of an entry hold it, as one number (NameBytesOf),
+// and the mask of its bytes and the NUL after it: an entry holds the name when
+// its bytes under the mask are the name's, whatever follows the NUL.
+struct alignas(16) RuleName {
+  std::uint64_t bytes = 0;
+  std::uint64_t mask = 0;
+};
+
+constexpr RuleName RuleNameOf(std::string_view name) {
+  RuleName rule;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    rule.bytes |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  }
+  rule.mask =
+      name.size() + 1 >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (name.size() + 1))) - 1;
+  return rule;
+}
+
+// The names are told apart by their first five bytes (the shortest, SEGS, and
+// its NUL), hashed into a table of 64 places by one multiplication, with a
+// multiplier found while compiling that gives each name a place of its own.
+// The multiplier's low 24 bits are 0, so that only the five bytes make the
+// product's top bits; those give the place's offset in the table.
+constexpr std::size_t kTableSize = 64;
+constexpr int kOffsetShift = 54;
+constexpr std::uint64_t kOffsetMask = (kTableSize - 1) * sizeof(RuleName);
+
+constexpr std::size_t OffsetOf(std::uint64_t nameBytes, std::uint64_t multiplier) {
+  return static_cast<std::size_t>((nameBytes * multiplier) >> kOffsetShift & kOffsetMask);
+}
+
+constexpr bool GivesEachNameAPlace(std::uint64_t multiplier) {
+  std::array<bool, kTableSize> taken{};
+  for (std::string_view name : kRuleNames) {
+    const std::size_t place = OffsetOf(RuleNameOf(name).bytes, multiplier) / sizeof(RuleName);
+    if (taken[place]) return false;
+    taken[place] = true;
+  }
+  return true;
+}
+
+// Tries multipliers far apart, so that each places the names anew.
+constexpr std::uint64_t FindMultiplier() {
+  for (std::uint64_t seed = 0x9E3779B97F4A7C15;; seed += 0xBF58476D1CE4E5B9) {
+    const std::uint64_t multiplier = (seed | 1) << 24;
+    if (GivesEachNameAPlace(multiplier)) return multiplier;
+  }
+}
+
+constexpr std::uint64_t kMultiplier = FindMultiplier();
+
+// The names at their places, and each one's bit. An empty place has a mask
+// of 0 and bytes of 1, which no name matches.
+struct RuleTable {
+  std::array<RuleName, kTableSize> names{};
+  std::array<std::uint32_t, kTableSize> bits{};
+};
+
+constexpr RuleTable MakeTable() {
+  RuleTable table;
+  for (RuleName& empty : table.names) empty.bytes = 1;
+  for (std::size_t i = 0; i < std::size(kRuleNames); ++i) {
+    const RuleName rule = RuleNameOf(kRuleNames[i]);
+    const std::size_t place = OffsetOf(rule.bytes, kMultiplier) / sizeof(RuleName);
+    table.names[place] = rule;
+    table.bits[place] = std::uint32_t{1} << i;
+  }
+  return table;
+}
+
+constexpr RuleTable kTable = MakeTable();
+
+// The map lumps' names as entries hold them, padded with NULs, in the order
+// of their bits.
+constexpr std::array<std::uint64_t, kMapLumpCount> MakePaddedNames() {
+  std::array<std::uint64_t, kMapLumpCount> names{};
+  for (int i = 0; i < kMapLumpCount; ++i) names[i] = RuleNameOf(kRuleNames[i]).bytes;
+  return names;
+}
+
+constexpr std::array<std::uint64_t, kMapLumpCount> kPaddedNames = MakePaddedNames();
+
+// The bit of the rule's name that the entry's name bytes hold, or 0.
+inline std::uint32_t RuleBitOf(std::uint64_t nameBytes) {
+  const std::size_t offset = OffsetOf(nameBytes, kMultiplier);
+  const auto& rule = *reinterpret_cast<const RuleName*>(
+      reinterpret_cast<const char*>(kTable.names.data()) + offset);
+  return (nameBytes & rule.mask) == rule.bytes ? kTable.bits[offset / sizeof(RuleName)] : 0;
+}
+
+constexpr LevelFormat BinaryFormatOf(std::uint32_t lumps) {
+  if (lumps & kHexenBits) return LevelFormat::kHexen;
+  if (lumps & kDoom64Bits) return LevelFormat::kDoom64;
+  return LevelFormat::kDoom;
+}
+
+}  // namespace
+
+std::string_view LevelFormatName(LevelFormat format) {
+  switch (format) {
+    case LevelFormat::kDoom:
+      return "doom";
+    case LevelFormat::kHexen:
+      return "hexen";
+    case LevelFormat::kDoom64:
+      return "doom64";
+    case LevelFormat::kUdmf:
+      return "udmf";
+  }
+  return "doom";
+}
+
+namespace {
+
+// The name up to its first NUL byte, from the eight name bytes as one number
+// (NameBytesOf).
+LevelName LevelNameFromBytes(std::uint64_t nameBytes) {
+  // The lowest byte that is 0 sets bit 7 of its place; bytes above it may too.
+  const std::uint64_t zeros = (nameBytes - 0x0101010101010101) & ~nameBytes & 0x8080808080808080;
+  const std::uint64_t lowestZero = zeros & (~zeros + 1);
+  LevelName name;
+  name.length = lowestZero == 0 ? 8 : static_cast<std::uint8_t>(std::countr_zero(lowestZero) / 8);
+  for (std::size_t i = 0; i < kLumpNameSize; ++i) {
+    name.text[i] = static_cast<char>(nameBytes >> (8 * i));
+  }
+  return name;
+}
+
+}  // namespace
+
+void LevelScanner::AddLevel(std::uint64_t marker, LevelFormat format) {
+  const LevelName name = LevelNameFromBytes(marker);
+  sink_.AddLevel({std::string_view(name.text, name.length), format});
+}
+
+void LevelScanner::Scan(const unsigned char* entries, std::size_t count) {
+  // A loop for each state, in locals that stay in registers over the block.
+  // The usual case goes straight on: a run of map lumps ends at the next
+  // level's marker, which the next run follows at once (docs/performance.md).
+  const unsigned char* entry = entries;
+  const unsigned char* const end = entries + count * kDirectoryEntrySize;
+  auto nameAt = [](const unsigned char* at) { return NameBytesOf(DecodeDirectoryEntry(at)); };
+  std::uint64_t candidate = candidate_;
+  std::uint64_t marker = marker_;
+  std::uint32_t lumps = lumps_;
+  std::uint64_t name = 0;
+  std::uint32_t bit = 0;
+  int next = nextLump_;
+  switch (state_) {
+    case State::kBinaryRun:
+      goto binaryRun;
+    case State::kCandidate:
+      goto candidateMarker;
+    case State::kUdmfRun:
+      goto udmfRun;
+    case State::kNoCandidate:
+      goto noCandidate;
+  }
+binaryRun:
+  for (; entry != end; entry += kDirectoryEntrySize) {
+    // The lumps of a run mostly stand in the order of their bits, their
+    // names padded with NULs: the next one is tried first, with one compare.
+    name = nameAt(entry);
+    if (next < kMapLumpCount && name == kPaddedNames[next]) [[likely]] {
+      lumps |= std::uint32_t{1} << next++;
+      continue;
+    }
+    bit = RuleBitOf(name);
+    if ((bit & kMapLumpBits) == 0) break;
+    lumps |= bit;
+    next = std::countr_zero(bit) + 1;
+  }
+  if (entry == end) {
+    state_ = State::kBinaryRun;
+    goto done;
+  }
+  if ((lumps & kRequiredBits) == kRequiredBits) AddLevel(marker, BinaryFormatOf(lumps));
+  // The entry that ended the run is the candidate marker.
+  candidate = nameAt(entry);
+  entry += kDirectoryEntrySize;
+candidateMarker:
+  for (; entry != end; entry += kDirectoryEntrySize) {
+    name = nameAt(entry);
+    bit = RuleBitOf(name);
+    if (bit != 0) break;
+    candidate = name;
+  }
+  if (entry == end) {
+    state_ = State::kCandidate;
+    goto done;
+  }
+  entry += kDirectoryEntrySize;
+  if (bit & kMapLumpBits) {
+    marker = candidate;
+    lumps = bit;
+    next = std::countr_zero(bit) + 1;
+    goto binaryRun;
+  }
+  if (bit == kTextmapBit && !noEndmapFromTextmap_) {
+    marker = candidate;
+    textmapIndex_ =
+        nextIndex_ + static_cast<std::uint64_t>(entry - entries) / kDirectoryEntrySize - 1;
+    goto udmfRun;
+  }
+  // TEXTMAP once no ENDMAP follows, or ENDMAP: a candidate like any other.
+  candidate = name;
+  goto candidateMarker;
+udmfRun:
+  for (; entry != end; entry += kDirectoryEntrySize) {
+    if (RuleBitOf(nameAt(entry)) == kEndmapBit) break;
+  }
+  if (entry == end) {
+    state_ = State::kUdmfRun;
+    goto done;
+  }
+  AddLevel(marker, LevelFormat::kUdmf);
+  entry += kDirectoryEntrySize;
+noCandidate:
+  // The entry after a level's ENDMAP, or the directory's first, is a
+  // candidate marker whatever it is.
+  if (entry == end) {
+    state_ = State::kNoCandidate;
+    goto done;
+  }
+  candidate = nameAt(entry);
+  entry += kDirectoryEntrySize;
+  goto candidateMarker;
+done:
+  candidate_ = candidate;
+  marker_ = marker;
+  lumps_ = lumps;
+  nextLump_ = next;
+  nextIndex_ += count;
+}
+
+bool LevelScanner::FinishDirectory() {
+  switch (state_) {
+    case State::kBinaryRun:
+      if ((lumps_ & kRequiredBits) == kRequiredBits) AddLevel(marker_, BinaryFormatOf(lumps_));
+      break;
+    case State::kUdmfRun:
+      // No ENDMAP: the marker is no level, and the entries from TEXTMAP on
+      // are taken again as they would have been without the run.
+      noEndmapFromTextmap_ = true;
+      state_ = State::kNoCandidate;
+      nextIndex_ = textmapIndex_;
+      return true;
+    case State::kCandidate:
+    case State::kNoCandidate:
+      break;
+  }
+  state_ = State::kNoCandidate;
+  return false;
+}

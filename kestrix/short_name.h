@@ -1,0 +1,59 @@
+// A name of at most eight bytes taken as one number, so that the output
+// forms test all its bytes at once: the names of entries, which the walk
+// hands over in a buffer of eight bytes.
+#ifndef KESTRIX_KESTRIX_SHORT_NAME_H_
+#define KESTRIX_KESTRIX_SHORT_NAME_H_
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "levelfinder/wad_format.h"
+
+namespace short_name {
+
+inline constexpr std::uint64_t kOnes = 0x0101010101010101;
+inline constexpr std::uint64_t kHighs = 0x8080808080808080;
+
+// True when a byte of word is below limit (at most 0x80).
+constexpr bool HasByteBelow(std::uint64_t word, std::uint8_t limit) {
+  return ((word - kOnes * limit) & ~word & kHighs) != 0;
+}
+
+// True when a byte of word is value.
+constexpr bool HasByte(std::uint64_t word, std::uint8_t value) {
+  return HasByteBelow(word ^ (kOnes * value), 1);
+}
+
+}  // namespace short_name
+
+// The bytes of name (at most kLumpNameSize, in a buffer of at least that
+// many) as one number in the machine's order, those past its end made 'A'.
+inline std::uint64_t ShortNameWord(std::string_view name) {
+  std::uint64_t word;
+  std::memcpy(&word, name.data(), sizeof word);
+  if (name.size() == sizeof word) return word;
+  const int bits = 8 * static_cast<int>(name.size());
+  const std::uint64_t kept = std::endian::native == std::endian::little
+                                 ? (std::uint64_t{1} << bits) - 1
+                                 : ~(~std::uint64_t{0} >> bits);
+  return (word & kept) | (short_name::kOnes * 'A' & ~kept);
+}
+
+// True when every byte of the word stands in a JSON string as it is:
+// printable ASCII but the quote and the backslash.
+inline bool IsPlainJsonWord(std::uint64_t word) {
+  using namespace short_name;
+  return (word & kHighs) == 0 && !HasByteBelow(word, 0x20) && !HasByte(word, 0x7F) &&
+         !HasByte(word, '"') && !HasByte(word, '\\');
+}
+
+// True when no byte of the word is below 0x20 or 0x7F, those the output for
+// people escapes.
+inline bool IsShownAsIsWord(std::uint64_t word) {
+  using namespace short_name;
+  return !HasByteBelow(word, 0x20) && !HasByte(word, 0x7F);
+}
+
+#endif  // KESTRIX_KESTRIX_SHORT_NAME_H_

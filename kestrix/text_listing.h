@@ -1,0 +1,51 @@
+// The output for people: for each WAD a heading line, its path (ARCHIVE:MEMBER
+// for a member of an archive) and its type, then the level names indented and
+// wrapped to 80 columns, then the number of levels. Errors go to standard
+// error as "kestrix: PATH: reason". Bytes below 0x20 and 0x7F in a path or a
+// name are shown as \xHH; all others are written unchanged.
+//
+//   freedoom2.wad: IWAD
+//       MAP01 MAP02 MAP03 MAP04 MAP05 MAP06 MAP07 MAP08 MAP09 MAP10 MAP11 MAP12
+//       MAP13
+//       13 levels
+#ifndef KESTRIX_KESTRIX_TEXT_LISTING_H_
+#define KESTRIX_KESTRIX_TEXT_LISTING_H_
+
+#include <cstdint>
+#include <string>
+
+#include "kestrix/job_output.h"
+#include "kestrix/listing_writer.h"
+
+// The columns a line of level names fills at most, its indent included.
+inline constexpr std::size_t kTextListingWidth = 80;
+
+class TextListingWriter final : public ListingWriter {
+ public:
+  explicit TextListingWriter(JobOutput& output) : output_(output) {}
+
+  void AddLevel(const Level& level) override;
+  void WriteArchiveWithoutWads(std::string_view path) override;
+
+ private:
+  void BeginWad(const ListedPath& wad, WadType type) override;
+  void EndWad(const Error* error) override;
+  void WriteErrorOnly(const ListedPath& where, const Error& error) override;
+  // What goes before a name of width columns: the indent, a space, or a line
+  // end and the indent; notes the column after the name.
+  std::string_view SeparatorBefore(std::size_t width);
+
+  ListedPath wad_;
+  std::uint64_t levels_ = 0;
+  std::size_t column_ = 0;  // The columns of the line of names begun; 0: none.
+  JobOutput& output_;
+};
+
+// The bytes as the output for people shows them: \xHH for those below 0x20
+// and 0x7F.
+std::string ShownText(std::string_view bytes);
+
+// The path as shown: PATH, or PATH:MEMBER.
+std::string ShownPath(const ListedPath& where);
+
+#endif  // KESTRIX_KESTRIX_TEXT_LISTING_H_

@@ -1,0 +1,249 @@
+// kestrix's standard output under what can befall it: signals that end the
+// run while a reader has stopped, a reader that goes away, a full disk, a
+// descriptor left non-blocking by another, closed, open for reading only, or
+// a listening socket. What reaches the output is always whole lines of the
+// complete listing, and no descriptor makes the run hang.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/process_runner.h"
+#include "tools/wad_builder.h"
+
+namespace {
+
+const std::string kKestrix = KESTRIX_PROGRAM_PATH;
+
+ProcessOptions In(const std::string& directory) {
+  ProcessOptions options;
+  options.workingDirectory = directory;
+  return options;
+}
+
+// A run that cannot end on its own while its reader reads nothing: far more
+// output than a pipe and kestrix's buffers together hold.
+constexpr std::int32_t kEntries = 10'000'000;
+
+constexpr int kDeadlineSeconds = 60;
+
+// Starts kestrix with arguments in directory, standard output on out and
+// standard error on err (-1: /dev/null), the ending signals at their
+// defaults but setAside (when not 0), which is ignored, and no core file.
+pid_t Start(const std::vector<std::string>& arguments, const std::string& directory, int out,
+            int err, int setAside = 0) {
+  std::vector<std::string> command = {kKestrix};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  command = ProgramCommand(command);
+  pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err >= 0 ? err : null, STDERR_FILENO);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    RestoreEndingSignals();
+    if (setAside != 0) signal(setAside, SIG_IGN);
+    ExecCommand(command);
+  }
+  return child;
+}
+
+// Reads from descriptor until size bytes are held, or its end.
+bool ReadUntil(int descriptor, std::string& into, std::size_t size) {
+  char buffer[65536];
+  while (into.size() < size) {
+    const ssize_t got = read(descriptor, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    into.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+class KestrixOutputTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ThreadsRunHere()) GTEST_SKIP() << kNoThreadsHere;
+  }
+  static void SetUpTestSuite() {
+    if (!ThreadsRunHere()) return;
+    dir_ = new TempDir;
+    ASSERT_TRUE(WriteSyntheticWad(dir_->Path("big.wad"), "PWAD", kEntries, true));
+    ASSERT_TRUE(WriteFileBytes(dir_->Path("small.wad"), WadBytes("IWAD", LevelLumps("E1M1"))));
+    for (const char* form : {"--", "--json"}) {
+      ProcessResult full =
+          RunProcess(ProgramCommand({kKestrix, form, "big.wad", "small.wad"}), In(dir_->path));
+      ASSERT_EQ(full.exitCode, 0) << full.error;
+      (std::string(form) == "--" ? text_ : json_) = new std::string(full.output);
+    }
+  }
+  static void TearDownTestSuite() {
+    delete text_;
+    delete json_;
+    delete dir_;
+  }
+
+  // Runs form over the WADs into a pipe, reads part, stops reading and
+  // sends signalNumber (or nothing), then reads all the rest. Gives what
+  // was read and the wait status.
+  static std::optional<int> RunBrokenOff(const std::string& form, int signalNumber,
+                                         std::string& output, int setAside = 0,
+                                         bool nonBlocking = false) {
+    int pipe[2];
+    if (pipe2(pipe, O_CLOEXEC) != 0) return std::nullopt;
+    if (nonBlocking) SetNonBlocking(pipe[1]);
+    const pid_t child = Start({form, "big.wad", "small.wad"}, dir_->path, pipe[1], -1, setAside);
+    close(pipe[1]);
+    bool read = ReadUntil(pipe[0], output, 200'000);
+    // Here the pipe is full and kestrix waits on it, far from its end.
+    if (signalNumber != 0) kill(child, signalNumber);
+    read = read && ReadUntil(pipe[0], output, SIZE_MAX);
+    close(pipe[0]);
+    std::optional<int> status = WaitWithDeadline(child, kDeadlineSeconds);
+    if (!read) return std::nullopt;
+    return status;
+  }
+
+  static TempDir* dir_;
+  static std::string* text_;  // The complete output of each form.
+  static std::string* json_;
+};
+
+TempDir* KestrixOutputTest::dir_;
+std::string* KestrixOutputTest::text_;
+std::string* KestrixOutputTest::json_;
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+TEST_F(KestrixOutputTest, ASignalEndsTheRunAfterTheWholeLinesHeld) {
+  for (int signalNumber : kEndingSignals) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    std::string output;
+    std::optional<int> status = RunBrokenOff("--", signalNumber, output);
+    ASSERT_TRUE(status) << "the run did not end";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signalNumber) << *status;
+    ASSERT_GE(output.size(), 200'000u);
+    ASSERT_LT(output.size(), text_->size());
+    EXPECT_EQ(output.back(), '\n');
+    EXPECT_TRUE(text_->compare(0, output.size(), output) == 0) << "not a prefix of the listing";
+  }
+}
+
+TEST_F(KestrixOutputTest, ASignalInsideALineThatIsPartlyOutEndsAtItsEnd) {
+  // One line a WAD: the first, 37 MB, is partly out when the signal comes.
+  const std::string firstLine = json_->substr(0, json_->find('\n') + 1);
+  for (int signalNumber : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    std::string output;
+    std::optional<int> status = RunBrokenOff("--json", signalNumber, output);
+    ASSERT_TRUE(status) << "the run did not end";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signalNumber) << *status;
+    EXPECT_TRUE(output == firstLine) << output.size() << " bytes of " << firstLine.size();
+  }
+}
+
+TEST_F(KestrixOutputTest, ASignalSetAsideAtTheStartStaysSetAside) {
+  for (int signalNumber : kEndingSignals) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    std::string output;
+    std::optional<int> status = RunBrokenOff("--", signalNumber, output, signalNumber);
+    ASSERT_TRUE(status) << "the run did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_TRUE(output == *text_) << output.size() << " bytes";
+  }
+}
+
+TEST_F(KestrixOutputTest, WaitsOnAStandardOutputLeftNonBlocking) {
+  std::string output;
+  std::optional<int> status = RunBrokenOff("--json", 0, output, 0, true);
+  ASSERT_TRUE(status) << "the run did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  EXPECT_TRUE(output == *json_) << output.size() << " bytes";
+}
+
+// Runs kestrix on big.wad with standard output on out; gives the wait
+// status and what it wrote to standard error.
+std::optional<int> RunInto(int out, std::string& error, int setAside, const std::string& dir) {
+  int errPipe[2];
+  if (pipe2(errPipe, O_CLOEXEC) != 0) return std::nullopt;
+  const pid_t child = Start({"big.wad"}, dir, out, errPipe[1], setAside);
+  close(errPipe[1]);
+  ReadUntil(errPipe[0], error, SIZE_MAX);
+  close(errPipe[0]);
+  return WaitWithDeadline(child, kDeadlineSeconds);
+}
+
+TEST_F(KestrixOutputTest, EndsQuietlyWhenTheReaderGoesAway) {
+  for (int setAside : {0, SIGPIPE}) {
+    SCOPED_TRACE(setAside == 0 ? "SIGPIPE at its default" : "SIGPIPE set aside");
+    int pipe[2];
+    ASSERT_EQ(pipe2(pipe, O_CLOEXEC), 0);
+    close(pipe[0]);
+    std::string error;
+    std::optional<int> status = RunInto(pipe[1], error, setAside, dir_->path);
+    close(pipe[1]);
+    ASSERT_TRUE(status) << "the run did not end";
+    if (setAside == 0) {
+      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGPIPE) << *status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 141) << *status;
+    }
+    EXPECT_EQ(error, "");
+  }
+}
+
+TEST_F(KestrixOutputTest, ReportsOutputThatCannotBeWritten) {
+  struct {
+    const char* redirection;
+    const char* reason;
+  } cases[] = {
+      {">/dev/full", "No space left on device"},
+      {">&-", "Bad file descriptor"},
+      {"<&- >&-", "Bad file descriptor"},
+      {"1</dev/null", "Bad file descriptor"},
+  };
+  for (const auto& c : cases) {
+    for (const char* form : {"--", "--json", "--help"}) {
+      SCOPED_TRACE(std::string(c.redirection) + " " + form);
+      ProcessResult result = RunProcess(InShell(std::string("exec \"$@\" ") + c.redirection,
+                                                ProgramCommand({kKestrix, form, "small.wad"})),
+                                        In(dir_->path));
+      EXPECT_EQ(result.output, "");
+      EXPECT_EQ(result.error, std::string("kestrix: write error: ") + c.reason + "\n");
+      EXPECT_EQ(result.exitCode, 2);
+    }
+  }
+}
+
+TEST_F(KestrixOutputTest, NeverWaitsOnAListeningSocket) {
+  const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listening, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = dir_->Path("listening");
+  path.copy(address.sun_path, path.size());
+  ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listening, 1), 0);
+  std::string error;
+  std::optional<int> status = RunInto(listening, error, 0, dir_->path);
+  close(listening);
+  unlink(path.c_str());
+  ASSERT_TRUE(status) << "the run did not end";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << *status;
+  EXPECT_EQ(error, "kestrix: write error: Transport endpoint is not connected\n");
+}
+
+}  // namespace

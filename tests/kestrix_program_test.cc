@@ -1,0 +1,400 @@
+// kestrix run as a user runs it: on WADs and folder trees the tests make, on
+// Debian's Freedom WADs, with every error it reports, compared byte for byte
+// where the output is small and parsed back where it is large.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kestrix/base64.h"
+#include "tests/support/process_runner.h"
+#include "tools/wad_builder.h"
+
+namespace {
+
+const std::string kKestrix = KESTRIX_PROGRAM_PATH;
+
+const std::string kTryHelp = "Try 'kestrix --help' for more information.\n";
+
+std::vector<std::string> Concat(std::vector<std::vector<std::string>> parts) {
+  std::vector<std::string> names;
+  for (const auto& part : parts) names.insert(names.end(), part.begin(), part.end());
+  return names;
+}
+
+// A WAD of levels in each of the four forms, with markers of any name, and
+// entries that are no levels.
+std::string FormsWad() {
+  return WadBytes("PWAD", Concat({{"PLAYPAL"},
+                                  LevelLumps("E1M10"),
+                                  {"GL_E1M10", "GL_VERT", "GL_SEGS", "GL_SSECT", "GL_NODES"},
+                                  LevelLumps("MAP100"),
+                                  {"BEHAVIOR"},
+                                  LevelLumps("TEST"),
+                                  {"LEAFS", "LIGHTS"},
+                                  {"CORAX02", "TEXTMAP", "ZNODES", "ENDMAP"},
+                                  {"MAP01"}}));
+}
+
+const std::string kFormsText =
+    "forms.wad: PWAD\n"
+    "    E1M10 MAP100 TEST CORAX02\n"
+    "    4 levels\n";
+
+const std::string kFormsJson =
+    "{\"path\": \"forms.wad\", \"type\": \"PWAD\", \"levels\": ["
+    "{\"name\": \"E1M10\", \"format\": \"doom\"}, {\"name\": \"MAP100\", \"format\": \"hexen\"}, "
+    "{\"name\": \"TEST\", \"format\": \"doom64\"}, {\"name\": \"CORAX02\", \"format\": \"udmf\"}"
+    "]}\n";
+
+class KestrixTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ThreadsRunHere()) GTEST_SKIP() << kNoThreadsHere;
+  }
+
+  ProcessResult Run(std::vector<std::string> arguments, ProcessOptions options = {}) {
+    arguments.insert(arguments.begin(), kKestrix);
+    if (options.workingDirectory.empty()) options.workingDirectory = dir_.path;
+    return RunProcess(ProgramCommand(arguments), options);
+  }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(dir_.Path(name)).parent_path());
+    ASSERT_TRUE(WriteFileBytes(dir_.Path(name), bytes)) << name;
+  }
+
+  static void Expect(const ProcessResult& result, const std::string& output,
+                     const std::string& error, int exitCode) {
+    EXPECT_EQ(result.output, output);
+    EXPECT_EQ(result.error, error);
+    EXPECT_EQ(result.exitCode, exitCode);
+    EXPECT_FALSE(result.timedOut);
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(KestrixTest, ShowsHelpAndVersionOnStandardOutput) {
+  ProcessResult help = Run({"--help"});
+  EXPECT_EQ(help.output.rfind("Usage: kestrix [--json] [--jobs N] [--] PATH...\n", 0), 0u);
+  EXPECT_EQ(help.error, "");
+  EXPECT_EQ(help.exitCode, 0);
+  Expect(Run({"--version"}), std::string("kestrix ") + KESTRIX_VERSION + "\n", "", 0);
+  Expect(Run({"x.wad", "--help"}), help.output, "", 0);
+}
+
+TEST_F(KestrixTest, ReportsAUsageErrorNamingHelp) {
+  struct {
+    std::vector<std::string> arguments;
+    std::string reason;
+  } cases[] = {
+      {{}, "no PATH given"},
+      {{"--json"}, "no PATH given"},
+      {{"--frobnicate", "x.wad"}, "unknown option '--frobnicate'"},
+      {{"-x", "x.wad"}, "unknown option '-x'"},
+      {{"--jobs", "none", "x.wad"}, "--jobs takes a whole number of at least 1, not 'none'"},
+      {{"--jobs=0", "x.wad"}, "--jobs takes a whole number of at least 1, not '0'"},
+      {{"x.wad", "--jobs"}, "--jobs needs a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    std::string message = "kestrix: ";
+    message.append(c.reason).append("\n").append(kTryHelp);
+    Expect(Run(c.arguments), "", message, 1);
+  }
+}
+
+TEST_F(KestrixTest, ListsLevelsOfEachFormWithAnyMarker) {
+  Write("forms.wad", FormsWad());
+  Expect(Run({"forms.wad"}), kFormsText, "", 0);
+  Expect(Run({"--json", "forms.wad"}), kFormsJson, "", 0);
+  Expect(Run({"--", "forms.wad"}), kFormsText, "", 0);
+}
+
+TEST_F(KestrixTest, ListsWadsWithoutLevelsAndWithManyOfThem) {
+  Write("none.wad", WadBytes("IWAD", {"PLAYPAL", "MAP01", "THINGS"}));
+  Write("many.wad", LevelsWad(0));
+  std::vector<std::string> names;
+  for (int level = 0; level < 25; ++level) {
+    const auto lumps = LevelLumps(MapMarker(level));
+    names.insert(names.end(), lumps.begin(), lumps.end());
+  }
+  Write("many.wad", WadBytes("IWAD", names));
+  Expect(Run({"none.wad", "many.wad"}),
+         "none.wad: IWAD\n"
+         "    no levels\n"
+         "many.wad: IWAD\n"
+         "    MAP01 MAP02 MAP03 MAP04 MAP05 MAP06 MAP07 MAP08 MAP09 MAP10 MAP11 MAP12\n"
+         "    MAP13 MAP14 MAP15 MAP16 MAP17 MAP18 MAP19 MAP20 MAP21 MAP22 MAP23 MAP24\n"
+         "    MAP25\n"
+         "    25 levels\n",
+         "", 0);
+  Expect(Run({"--json", "none.wad"}),
+         "{\"path\": \"none.wad\", \"type\": \"IWAD\", \"levels\": []}\n", "", 0);
+}
+
+// Debian's Freedoom and FreeDM, as installed.
+const std::string kDebianWads = "/usr/share/games/doom";
+
+TEST_F(KestrixTest, ListsDebiansFreedoomAndFreedm) {
+  const std::vector<std::string> wads = {
+      kDebianWads + "/freedm.wad", kDebianWads + "/freedoom1.wad", kDebianWads + "/freedoom2.wad"};
+  for (const std::string& wad : wads) {
+    if (!std::filesystem::exists(wad)) {
+      GTEST_SKIP() << wad << " is missing: apt-get install freedoom freedm";
+    }
+  }
+  std::vector<std::string> maps;
+  for (int i = 1; i <= 32; ++i) maps.push_back((i < 10 ? "MAP0" : "MAP") + std::to_string(i));
+  std::vector<std::string> episodes;
+  for (int e = 1; e <= 4; ++e) {
+    for (int m = 1; m <= 9; ++m)
+      episodes.push_back("E" + std::to_string(e) + "M" + std::to_string(m));
+  }
+  ProcessResult json = Run({"--json", kDebianWads});
+  ASSERT_EQ(json.exitCode, 0) << json.error;
+  std::istringstream lines(json.output);
+  std::string line;
+  std::vector<nlohmann::json> objects;
+  while (std::getline(lines, line)) objects.push_back(nlohmann::json::parse(line));
+  // The folder's WADs in byte order; whatever else it holds is passed over.
+  std::vector<nlohmann::json> wadObjects;
+  for (const auto& object : objects) {
+    for (const std::string& wad : wads) {
+      if (object["path"] == wad) wadObjects.push_back(object);
+    }
+  }
+  ASSERT_EQ(wadObjects.size(), 3u) << json.output.substr(0, 500);
+  const std::vector<std::vector<std::string>> expected = {maps, episodes, maps};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(wads[i]);
+    EXPECT_EQ(wadObjects[i]["path"], wads[i]);
+    EXPECT_EQ(wadObjects[i]["type"], "IWAD");
+    std::vector<std::string> names;
+    for (const auto& level : wadObjects[i]["levels"]) {
+      names.push_back(level["name"]);
+      EXPECT_EQ(level["format"], "doom");
+    }
+    EXPECT_EQ(names, expected[i]);
+  }
+  Expect(Run({kDebianWads + "/freedoom2.wad"}),
+         kDebianWads +
+             "/freedoom2.wad: IWAD\n"
+             "    MAP01 MAP02 MAP03 MAP04 MAP05 MAP06 MAP07 MAP08 MAP09 MAP10 MAP11 MAP12\n"
+             "    MAP13 MAP14 MAP15 MAP16 MAP17 MAP18 MAP19 MAP20 MAP21 MAP22 MAP23 MAP24\n"
+             "    MAP25 MAP26 MAP27 MAP28 MAP29 MAP30 MAP31 MAP32\n"
+             "    32 levels\n",
+         "", 0);
+}
+
+TEST_F(KestrixTest, WalksAFolderTreeAsNamedInByteOrderPassingOverWhatIsNoWad) {
+  Write("tree/b.wad", WadBytes("PWAD", LevelLumps("MAP02")));
+  Write("tree/a/deep/c.wad", WadBytes("IWAD", LevelLumps("E1M1")));
+  Write("tree/A.WAD", WadBytes("PWAD", {}));
+  Write("tree/readme.txt", "Not a WAD.");
+  Write("tree/empty", "");
+  Write("other.wad", WadBytes("PWAD", LevelLumps("MAP09")));
+  ASSERT_EQ(symlink("../other.wad", dir_.Path("tree/link.wad").c_str()), 0);
+  ASSERT_EQ(symlink("..", dir_.Path("tree/up").c_str()), 0);
+  ASSERT_EQ(symlink("missing", dir_.Path("tree/broken.wad").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir_.Path("tree/fifo.wad").c_str(), 0600), 0);
+  const std::string listing =
+      "tree/A.WAD: PWAD\n    no levels\n"
+      "tree/a/deep/c.wad: IWAD\n    E1M1\n    1 level\n"
+      "tree/b.wad: PWAD\n    MAP02\n    1 level\n"
+      "tree/link.wad: PWAD\n    MAP09\n    1 level\n";
+  Expect(Run({"tree"}), listing, "", 0);
+  std::string slashed = listing;
+  for (std::size_t at = 0; (at = slashed.find("tree/", at)) != std::string::npos; at += 6) {
+    slashed.replace(at, 5, "tree//");
+  }
+  Expect(Run({"tree//"}), slashed, "", 0);
+  ProcessResult json = Run({"--json", "tree/"});
+  EXPECT_EQ(json.exitCode, 0);
+  EXPECT_EQ(json.output.substr(0, json.output.find('\n') + 1),
+            "{\"path\": \"tree/A.WAD\", \"type\": \"PWAD\", \"levels\": []}\n");
+}
+
+TEST_F(KestrixTest, GivesTheSameBytesWithOneJobAndWithMany) {
+  // Many WADs, some with far more output than a job holds back, so that the
+  // jobs ahead of the one written wait their turn.
+  for (int i = 0; i < 300; ++i) {
+    const int levels = i % 50 == 7 ? 30000 : i % 7;
+    std::vector<std::string> names;
+    for (int level = 0; level < levels; ++level) {
+      const auto lumps = LevelLumps(MapMarker(level + i));
+      names.insert(names.end(), lumps.begin(), lumps.end());
+    }
+    const std::string folder = "many/" + std::to_string(i % 13) + "/";
+    Write(folder + std::to_string(i) + ".wad", WadBytes(i % 2 ? "IWAD" : "PWAD", names));
+    if (i % 10 == 3) Write(folder + std::to_string(i) + ".txt", "no WAD");
+  }
+  for (const char* form : {"--json", "--"}) {
+    SCOPED_TRACE(form);
+    ProcessResult one = Run({"--jobs", "1", form, "many"});
+    ASSERT_EQ(one.exitCode, 0) << one.error;
+    ASSERT_GT(one.output.size(), 1000000u);
+    for (const char* jobs : {"2", "8", "32", "1000"}) {
+      ProcessResult more = Run({"--jobs", jobs, form, "many"});
+      EXPECT_EQ(more.exitCode, 0) << jobs;
+      EXPECT_TRUE(more.output == one.output) << jobs << " jobs: " << more.output.size() << " bytes";
+    }
+  }
+}
+
+TEST_F(KestrixTest, ReportsEachPathThatCannotBeReadAndListsTheRest) {
+  Write("good.wad", WadBytes("IWAD", LevelLumps("MAP01")));
+  Write("notes.txt", "Just text.");
+  Write("empty.wad", "");
+  std::string sevenZip("7z\xbc\xaf\x27\x1c\x00\x04", 8);
+  sevenZip.resize(40, '\0');
+  Write("maps.pk7", sevenZip);
+  ASSERT_EQ(mkfifo(dir_.Path("pipe.wad").c_str(), 0600), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir_.Path("sock.wad");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::vector<std::string> paths = {"missing.wad", "notes.txt", "empty.wad", "maps.pk7",
+                                          "pipe.wad",    "sock.wad",  "/dev/null", "good.wad"};
+  std::vector<std::string> arguments = paths;
+  ProcessResult text = Run(arguments);
+  close(sock);
+  Expect(text, "good.wad: IWAD\n    MAP01\n    1 level\n",
+         "kestrix: missing.wad: No such file or directory\n"
+         "kestrix: notes.txt: not a WAD or zip file\n"
+         "kestrix: empty.wad: not a WAD or zip file\n"
+         "kestrix: maps.pk7: 7z archives are not supported\n"
+         "kestrix: pipe.wad: not a regular file or folder (FIFO)\n"
+         "kestrix: sock.wad: not a regular file or folder (socket)\n"
+         "kestrix: /dev/null: not a regular file or folder (character device)\n",
+         2);
+  arguments.insert(arguments.begin(), "--json");
+  Expect(Run(arguments),
+         "{\"path\": \"missing.wad\", \"error\": \"No such file or directory\"}\n"
+         "{\"path\": \"notes.txt\", \"error\": \"not a WAD or zip file\"}\n"
+         "{\"path\": \"empty.wad\", \"error\": \"not a WAD or zip file\"}\n"
+         "{\"path\": \"maps.pk7\", \"error\": \"7z archives are not supported\"}\n"
+         "{\"path\": \"pipe.wad\", \"error\": \"not a regular file or folder (FIFO)\"}\n"
+         "{\"path\": \"sock.wad\", \"error\": \"not a regular file or folder (socket)\"}\n"
+         "{\"path\": \"/dev/null\", \"error\": \"not a regular file or folder (character "
+         "device)\"}\n"
+         "{\"path\": \"good.wad\", \"type\": \"IWAD\", \"levels\": [{\"name\": \"MAP01\", "
+         "\"format\": \"doom\"}]}\n",
+         "", 2);
+}
+
+TEST_F(KestrixTest, GivesTheLevelsBeforeTheDamageOfADirectoryAndTheError) {
+  const std::string two = WadBytes("PWAD", Concat({LevelLumps("MAP01"), LevelLumps("MAP02")}));
+  Write("cut.wad", two.substr(0, two.size() - 20));
+  Write("past.wad", WadHeaderBytes("PWAD", 3, 5000));
+  Write("negative.wad", WadHeaderBytes("IWAD", -1, 12));
+  Write("short.wad", "PWAD\x02");
+  Expect(Run({"cut.wad", "past.wad", "negative.wad", "short.wad"}),
+         "cut.wad: PWAD\n    MAP01\n    1 level\n"
+         "past.wad: PWAD\n    no levels\n"
+         "negative.wad: IWAD\n    no levels\n"
+         "short.wad: PWAD\n    no levels\n",
+         "kestrix: cut.wad: directory cut short: 20 of 22 entries\n"
+         "kestrix: past.wad: the directory starts past the end of the file\n"
+         "kestrix: negative.wad: the header gives a negative number of entries (-1)\n"
+         "kestrix: short.wad: header cut short: 5 of 12 bytes\n",
+         2);
+  Expect(Run({"--json", "cut.wad"}),
+         "{\"path\": \"cut.wad\", \"type\": \"PWAD\", \"levels\": [{\"name\": \"MAP01\", "
+         "\"format\": \"doom\"}], \"error\": \"directory cut short: 20 of 22 entries\"}\n",
+         "", 2);
+}
+
+TEST_F(KestrixTest, WritesPathsAndNamesOfAnyBytes) {
+  const std::string oddName = "odd\n\x01\xff\xc3\xa9.wad";
+  const std::string levelName("M\"\\\x7f\xe9\x02", 6);
+  Write(oddName, WadBytes("PWAD", LevelLumps(levelName)));
+  Expect(Run({oddName}),
+         "odd\\x0a\\x01\xff\xc3\xa9.wad: PWAD\n    M\"\\\\x7f\xe9\\x02\n    1 level\n", "", 0);
+  ProcessResult json = Run({"--json", oddName});
+  ASSERT_EQ(json.exitCode, 0);
+  const auto object = nlohmann::json::parse(json.output);
+  EXPECT_EQ(object["path"], "odd\n\x01\xef\xbf\xbd\xc3\xa9.wad");
+  EXPECT_EQ(object["path_bytes"], Base64(oddName));
+  EXPECT_EQ(object["levels"][0]["name"], "M\"\\\x7f\xef\xbf\xbd\x02");
+  EXPECT_EQ(object["levels"][0]["name_bytes"], Base64(levelName));
+  // The text as the library escapes it, beside what needed no escaping.
+  EXPECT_NE(json.output.find("\"path\": \"odd\\n\\u0001\xef\xbf\xbd\xc3\xa9.wad\""),
+            std::string::npos)
+      << json.output;
+}
+
+TEST_F(KestrixTest, ReportsAFolderThatCannotBeReadAndWalksOn) {
+  Write("top/a.wad", WadBytes("PWAD", LevelLumps("MAP01")));
+  Write("top/locked/hidden.wad", WadBytes("PWAD", LevelLumps("MAP02")));
+  Write("top/z.wad", WadBytes("PWAD", {}));
+  ASSERT_EQ(chmod(dir_.path.c_str(), 0755), 0);
+  std::filesystem::permissions(dir_.Path("top"), std::filesystem::perms(0755));
+  ASSERT_EQ(chmod(dir_.Path("top/locked").c_str(), 0), 0);
+  // Root reads any folder: kestrix runs as nobody instead.
+  ProcessOptions options;
+  std::string skipReason;
+  const std::string program = ProgramForUnprivilegedRun(kKestrix, dir_, options, skipReason);
+  if (program.empty()) GTEST_SKIP() << skipReason;
+  options.workingDirectory = dir_.path;
+  ProcessResult result = RunProcess(ProgramCommand({program, "top"}), options);
+  chmod(dir_.Path("top/locked").c_str(), 0755);
+  if (result.exitCode == 126) GTEST_SKIP() << "cannot run kestrix as an unprivileged user here";
+  Expect(result, "top/a.wad: PWAD\n    MAP01\n    1 level\ntop/z.wad: PWAD\n    no levels\n",
+         "kestrix: top/locked: Permission denied\n", 2);
+}
+
+TEST_F(KestrixTest, ReportsAFolderLoopOfABindMount) {
+  Write("loop/a.wad", WadBytes("PWAD", LevelLumps("MAP01")));
+  std::filesystem::create_directories(dir_.Path("loop/inner/again"));
+  Write("loop/inner/b.wad", WadBytes("PWAD", {}));
+  // In a mount namespace of its own, loop/inner/again is loop itself.
+  ProcessOptions options;
+  options.workingDirectory = dir_.path;
+  std::vector<std::string> command = {
+      "/usr/bin/unshare",
+      "-rm",
+      "/bin/sh",
+      "-c",
+      "mount --bind loop loop/inner/again 2>/dev/null || exit 99; exec \"$@\"",
+      "sh"};
+  for (const std::string& word : ProgramCommand({kKestrix, "loop"})) command.push_back(word);
+  ProcessResult inNamespace = RunProcess(command, options);
+  if (inNamespace.exitCode == 99 || inNamespace.exitCode == 127 ||
+      !std::filesystem::exists("/usr/bin/unshare")) {
+    GTEST_SKIP() << "no mount namespace to bind a folder in: needs unshare (util-linux) and user "
+                    "namespaces";
+  }
+  Expect(inNamespace,
+         "loop/a.wad: PWAD\n    MAP01\n    1 level\nloop/inner/b.wad: PWAD\n    no levels\n",
+         "kestrix: loop/inner/again: folder loop: the same folder as loop\n", 2);
+}
+
+TEST_F(KestrixTest, WritesAHugeListingAsValidJsonLines) {
+  ASSERT_TRUE(WriteSyntheticWad(dir_.Path("huge.wad"), "IWAD", 2'000'000, true));
+  Write("small.wad", WadBytes("PWAD", LevelLumps("E1M1")));
+  ProcessResult json = Run({"--json", "huge.wad", "small.wad"});
+  ASSERT_EQ(json.exitCode, 0) << json.error;
+  const std::size_t lineEnd = json.output.find('\n');
+  ASSERT_NE(lineEnd, std::string::npos);
+  const auto huge = nlohmann::json::parse(json.output.substr(0, lineEnd));
+  ASSERT_EQ(huge["levels"].size(), 200'000u);
+  EXPECT_EQ(huge["levels"][0]["name"], "MAP01");
+  EXPECT_EQ(huge["levels"][199'999]["name"], MapMarker(199'999));
+  const auto small = nlohmann::json::parse(json.output.substr(lineEnd + 1));
+  EXPECT_EQ(small["path"], "small.wad");
+}
+
+}  // namespace
