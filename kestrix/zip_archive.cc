@@ -13,7 +13,7 @@ namespace {
 
 constexpr unsigned char kSevenZipSignature[] = {'7', 'z', 0xbc, 0xaf, 0x27, 0x1c};
 
-Error CutShort() { return Error{"file ended before its size while reading it"}; }
+Error CutShort() { return Error{"file shrank while it was read"}; }
 
 Error MultiDisk() { return Error{"zip archives split over several disks are not supported"}; }
 
@@ -128,7 +128,7 @@ Result<ArchiveProbe> ProbeArchive(ByteSource& source) {
   const std::size_t headSize =
       static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, sizeof head));
   if (tailStart == 0) {
-    std::memcpy(head, tail.data(), headSize);
+    std::copy_n(tail.begin(), headSize, head);
   } else if (Status read = ReadExactly(source, 0, head, headSize); !read) {
     return read.error();
   }

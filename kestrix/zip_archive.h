@@ -43,8 +43,9 @@ struct ArchiveProbe {
 // is: a zip when an end of central directory record starts there whose
 // comment fits in the file (the last such), with its Zip64 end records when
 // a locator stands right before it; a zip without one when the file starts
-// with a local header; a 7z archive by its signature. Error: the source
-// cannot be read.
+// with a local header; a 7z archive by its signature. Error: those bytes
+// cannot be read (a zip's Zip64 records that cannot be read are its zip
+// error).
 Result<ArchiveProbe> ProbeArchive(ByteSource& source);
 
 #endif  // KESTRIX_KESTRIX_ZIP_ARCHIVE_H_

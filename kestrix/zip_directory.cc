@@ -37,10 +37,15 @@ Result<bool> ZipDirectoryReader::Fill(std::size_t size) {
   return bufferEnd_ >= size;
 }
 
-Error ZipDirectoryReader::Damaged(const std::string& what, const std::string& detail) {
+Error ZipDirectoryReader::Stop(Error error) {
   ended_ = true;
-  return Error{"central directory " + what + " after " + std::to_string(entriesRead_) +
-               (entriesRead_ == 1 ? " entry" : " entries") + (detail.empty() ? "" : ": " + detail)};
+  return error;
+}
+
+Error ZipDirectoryReader::Damaged(const std::string& what, const std::string& detail) {
+  return Stop(Error{"central directory " + what + " after " + std::to_string(entriesRead_) +
+                    (entriesRead_ == 1 ? " entry" : " entries") +
+                    (detail.empty() ? "" : ": " + detail)});
 }
 
 Result<bool> ZipDirectoryReader::Next(ZipEntry& entry) {
@@ -56,7 +61,7 @@ Result<bool> ZipDirectoryReader::Next(ZipEntry& entry) {
     return false;
   }
   Result<bool> filled = Fill(kZipCentralHeaderSize);
-  if (!filled) return filled.error();
+  if (!filled) return Stop(filled.error());
   if (!*filled) return Damaged("cut short");
   const unsigned char* record = buffer_.data() + bufferStart_;
   if (LoadLittle32(record) != kZipCentralHeaderSignature) {
@@ -66,7 +71,7 @@ Result<bool> ZipDirectoryReader::Next(ZipEntry& entry) {
   const std::size_t recordSize =
       kZipCentralHeaderSize + header.nameSize + header.extraSize + header.commentSize;
   filled = Fill(recordSize);
-  if (!filled) return filled.error();
+  if (!filled) return Stop(filled.error());
   if (!*filled) return Damaged("cut short");
   record = buffer_.data() + bufferStart_;
 

@@ -42,15 +42,17 @@ class ZipDirectoryReader {
 
   // Reads the next entry into entry, reusing its storage. Gives true for an
   // entry and false past the last one. Gives the Error that ends the walk
-  // when the directory is cut short or damaged, or when its number of
-  // entries is not the one the end records declare (only at its end, after
-  // every entry); then false.
+  // when the archive cannot be read, when the directory is cut short or
+  // damaged, or when its number of entries is not the one the end records
+  // declare (only at its end, after every entry); then false.
   Result<bool> Next(ZipEntry& entry);
 
  private:
   // Makes the next size bytes of the directory (at most the longest record)
   // stand in the buffer from bufferStart_; false when the directory ends first.
   Result<bool> Fill(std::size_t size);
+  // Ends the walk with error.
+  Error Stop(Error error);
   // Ends the walk: the directory is "cut short" or "damaged" (as detail
   // says) after the entries read.
   Error Damaged(const std::string& what, const std::string& detail = "");

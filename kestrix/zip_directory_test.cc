@@ -217,11 +217,18 @@ TEST(ZipDirectoryTest, RefusedReadEndsTheWalkWithTheError) {
   WatchedSource source(zip.bytes, 4);
   Result<ZipLayout> layout = ZipLayoutOf(source);
   ASSERT_TRUE(layout.ok()) << layout.error().reason;
-  const WalkedDirectory walked = WalkDirectory(source, *layout);
-  ASSERT_TRUE(walked.error);
-  EXPECT_EQ(walked.error->reason, "Input/output error");
-  EXPECT_GT(walked.entries.size(), 0u);
-  EXPECT_LT(walked.entries.size(), 5000u);
+  ZipDirectoryReader reader(source, *layout);
+  ZipEntry entry;
+  std::size_t count = 0;
+  Result<bool> next = reader.Next(entry);
+  for (; next.ok() && *next; next = reader.Next(entry)) ++count;
+  ASSERT_FALSE(next.ok());
+  EXPECT_EQ(next.error().reason, "Input/output error");
+  EXPECT_GT(count, 0u);
+  EXPECT_LT(count, 5000u);
+  Result<bool> after = reader.Next(entry);
+  ASSERT_TRUE(after.ok());
+  EXPECT_FALSE(*after);
 }
 
 // The heap that a walk of count entries holds at its end, beyond what it
