@@ -33,14 +33,11 @@ std::vector<ZipWriterMember> VariedMembers() {
 TEST(ZipDirectoryTest, GivesEachEntryAsRecordedInDirectoryOrder) {
   const std::vector<ZipWriterMember> members = VariedMembers();
   const WrittenZip zip = WriteZip(members);
-  MemorySource source(zip.bytes);
-  Result<ZipLayout> layout = ZipLayoutOf(source);
-  ASSERT_TRUE(layout.ok()) << layout.error().reason;
-  const WalkedDirectory walked = WalkDirectory(source, *layout);
-  ASSERT_FALSE(walked.error) << walked.error->reason;
-  ASSERT_EQ(walked.entries.size(), members.size());
+  const OpenedArchive archive(zip.bytes);
+  ASSERT_FALSE(archive.error) << archive.error->reason;
+  ASSERT_EQ(archive.entries.size(), members.size());
   for (std::size_t i = 0; i < members.size(); ++i) {
-    const ZipEntry& entry = walked.entries[i];
+    const ZipEntry& entry = archive.entries[i];
     const ZipWriterMember& member = members[i];
     SCOPED_TRACE(i);
     EXPECT_EQ(entry.index, i);
@@ -63,21 +60,17 @@ TEST(ZipDirectoryTest, GivesEachEntryAsRecordedInDirectoryOrder) {
 TEST(ZipDirectoryTest, TakesSizesAndOffsetsFromZip64Fields) {
   std::vector<ZipWriterMember> members = VariedMembers();
   for (ZipWriterMember& member : members) member.zip64 = true;
-  const WrittenZip plain = WriteZip(VariedMembers());
+  const OpenedArchive plain(WriteZip(VariedMembers()).bytes);
   const WrittenZip zip = WriteZip(members, {.prefix = "MZ", .zip64End = true});
-  MemorySource plainSource(plain.bytes), source(zip.bytes);
-  const WalkedDirectory expected = WalkDirectory(plainSource, *ZipLayoutOf(plainSource));
-  Result<ZipLayout> layout = ZipLayoutOf(source);
-  ASSERT_TRUE(layout.ok()) << layout.error().reason;
-  const WalkedDirectory walked = WalkDirectory(source, *layout);
-  ASSERT_FALSE(walked.error) << walked.error->reason;
-  ASSERT_EQ(walked.entries.size(), members.size());
+  const OpenedArchive archive(zip.bytes);
+  ASSERT_FALSE(archive.error) << archive.error->reason;
+  ASSERT_EQ(archive.entries.size(), members.size());
   for (std::size_t i = 0; i < members.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(walked.entries[i].uncompressedSize, expected.entries[i].uncompressedSize);
-    EXPECT_EQ(walked.entries[i].compressedSize, expected.entries[i].compressedSize);
-    EXPECT_EQ(walked.entries[i].localHeaderOffset, zip.localHeaders[i] - 2);
-    Result<std::string> data = ReadMember(source, *layout, walked.entries[i]);
+    EXPECT_EQ(archive.entries[i].uncompressedSize, plain.entries[i].uncompressedSize);
+    EXPECT_EQ(archive.entries[i].compressedSize, plain.entries[i].compressedSize);
+    EXPECT_EQ(archive.entries[i].localHeaderOffset, zip.localHeaders[i] - 2);
+    Result<std::string> data = archive.Read(i);
     ASSERT_TRUE(data.ok()) << data.error().reason;
     EXPECT_EQ(*data, members[i].data);
   }
@@ -91,18 +84,16 @@ TEST(ZipDirectoryTest, MissingZip64ValueIsTheFaultOfThatEntryAlone) {
   WrittenZip zip = WriteZip(members);
   // The Zip64 field's tag, after the fixed part and the name.
   PutLittle16(zip.bytes, zip.centralHeaders[1] + 46 + 5, 0x5455);
-  MemorySource source(zip.bytes);
-  Result<ZipLayout> layout = ZipLayoutOf(source);
-  const WalkedDirectory walked = WalkDirectory(source, *layout);
-  ASSERT_FALSE(walked.error) << walked.error->reason;
-  ASSERT_EQ(walked.entries.size(), 3u);
-  EXPECT_TRUE(walked.entries[0].fault.ok());
-  ASSERT_FALSE(walked.entries[1].fault.ok());
-  EXPECT_TRUE(walked.entries[2].fault.ok());
-  Result<std::string> faulty = ReadMember(source, *layout, walked.entries[1]);
+  const OpenedArchive archive(zip.bytes);
+  ASSERT_FALSE(archive.error) << archive.error->reason;
+  ASSERT_EQ(archive.entries.size(), 3u);
+  EXPECT_TRUE(archive.entries[0].fault.ok());
+  ASSERT_FALSE(archive.entries[1].fault.ok());
+  EXPECT_TRUE(archive.entries[2].fault.ok());
+  Result<std::string> faulty = archive.Read(1);
   ASSERT_FALSE(faulty.ok());
   EXPECT_EQ(faulty.error().reason, "Zip64 extended information missing from its record");
-  EXPECT_EQ(ReadMember(source, *layout, walked.entries[2]).value(), "c");
+  EXPECT_EQ(archive.Read(2).value(), "c");
 }
 
 struct DirectoryDamage {
@@ -179,15 +170,11 @@ std::vector<ZipWriterMember> ManySmallMembers(std::size_t count) {
 // More than 65,535 entries without Zip64: the end record holds the count's
 // low 16 bits, as some writers leave it.
 TEST(ZipDirectoryTest, CountsPast65535EntriesWithoutZip64) {
-  const WrittenZip zip = WriteZip(ManySmallMembers(70000));
-  MemorySource source(zip.bytes);
-  Result<ZipLayout> layout = ZipLayoutOf(source);
-  ASSERT_TRUE(layout.ok()) << layout.error().reason;
-  EXPECT_EQ(layout->entryCount, 70000u - 65536u);
-  const WalkedDirectory walked = WalkDirectory(source, *layout);
-  ASSERT_FALSE(walked.error) << walked.error->reason;
-  ASSERT_EQ(walked.entries.size(), 70000u);
-  EXPECT_EQ(walked.entries.back().name, "M69999.WAD");
+  const OpenedArchive archive(WriteZip(ManySmallMembers(70000)).bytes);
+  ASSERT_FALSE(archive.error) << archive.error->reason;
+  EXPECT_EQ(archive.layout.entryCount, 70000u - 65536u);
+  ASSERT_EQ(archive.entries.size(), 70000u);
+  EXPECT_EQ(archive.entries.back().name, "M69999.WAD");
 }
 
 // Members read between the entries move the shared source; each read of

@@ -40,31 +40,6 @@ std::string RandomBytes(std::size_t size) {
   return bytes;
 }
 
-// An archive of members, with the layout and entries the reader gives.
-struct OpenArchive {
-  explicit OpenArchive(const WrittenZip& zip)
-      : OpenArchive(std::make_unique<MemorySource>(zip.bytes)) {}
-  explicit OpenArchive(std::unique_ptr<ByteSource> file) : source(std::move(file)) {
-    Result<ZipLayout> found = ZipLayoutOf(*source);
-    EXPECT_TRUE(found.ok()) << found.error().reason;
-    if (!found) return;
-    layout = *found;
-    WalkedDirectory walked = WalkDirectory(*source, layout);
-    EXPECT_FALSE(walked.error) << walked.error->reason;
-    entries = std::move(walked.entries);
-  }
-  Result<std::unique_ptr<ByteSource>> Open(std::size_t index) const {
-    return OpenZipMember(*source, layout, entries.at(index));
-  }
-  Result<std::string> Read(std::size_t index, std::size_t readSize = 65536) const {
-    return ReadMember(*source, layout, entries.at(index), readSize);
-  }
-
-  std::unique_ptr<ByteSource> source;
-  ZipLayout layout;
-  std::vector<ZipEntry> entries;
-};
-
 std::string Piece(ByteSource& member, std::uint64_t offset, std::size_t size) {
   std::string bytes(size, '\0');
   EXPECT_TRUE(member.Seek(offset).ok());
@@ -88,7 +63,7 @@ TEST_P(ZipMemberReadTest, ReadsEachKindOfMemberWhole) {
       {.name = "zip64", .data = data, .method = 8, .zip64 = true},
       {.name = "zip64_described", .data = data, .method = 8, .zip64 = true, .dataDescriptor = true},
   };
-  const OpenArchive archive(WriteZip(members, {.prefix = "SFX", .zip64End = true}));
+  const OpenedArchive archive(WriteZip(members, {.prefix = "SFX", .zip64End = true}).bytes);
   for (std::size_t i = 0; i < members.size(); ++i) {
     Result<std::unique_ptr<ByteSource>> member = archive.Open(i);
     ASSERT_TRUE(member.ok()) << member.error().reason;
@@ -105,8 +80,9 @@ INSTANTIATE_TEST_SUITE_P(ReadSizes, ZipMemberReadTest, testing::Values(1, 7, 409
 // end reads give nothing.
 TEST(ZipMemberTest, SeeksAnywhereInStoredAndDeflatedMembers) {
   const std::string data = MixedBytes(300000);
-  const OpenArchive archive(WriteZip(
-      {{.name = "stored", .data = data}, {.name = "deflated", .data = data, .method = 8}}));
+  const OpenedArchive archive(
+      WriteZip({{.name = "stored", .data = data}, {.name = "deflated", .data = data, .method = 8}})
+          .bytes);
   for (std::size_t i = 0; i < 2; ++i) {
     Result<std::unique_ptr<ByteSource>> member = archive.Open(i);
     ASSERT_TRUE(member.ok()) << member.error().reason;
@@ -127,7 +103,7 @@ TEST(ZipMemberTest, ReadsMembersOfNoBytes) {
       {.name = "maps/", .data = ""},
       {.name = "zip64", .data = "", .method = 8, .zip64 = true, .dataDescriptor = true},
   };
-  const OpenArchive archive(WriteZip(members));
+  const OpenedArchive archive(WriteZip(members).bytes);
   for (std::size_t i = 0; i < members.size(); ++i) {
     Result<std::string> read = archive.Read(i);
     ASSERT_TRUE(read.ok()) << members[i].name << ": " << read.error().reason;
@@ -152,7 +128,7 @@ TEST_P(ZipMemberOpenFaultTest, IsThatMembersErrorAlone) {
   const OpenFault& fault = GetParam();
   WrittenZip zip = WriteZip({fault.member, {.name = "GOOD.WAD", .data = "good"}});
   if (fault.damage != nullptr) fault.damage(zip);
-  const OpenArchive archive(zip);
+  const OpenedArchive archive(zip.bytes);
   ASSERT_EQ(archive.entries.size(), 2u);
   Result<std::unique_ptr<ByteSource>> member = archive.Open(0);
   ASSERT_FALSE(member.ok());
@@ -236,10 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
 // descriptors leave them out, and neither disagrees.
 TEST(ZipMemberTest, LocalZip64SizesAreCheckedAgainstTheDirectory) {
   WrittenZip zip = WriteZip({{.name = "wide", .data = "PWAD", .zip64 = true}});
-  EXPECT_EQ(OpenArchive(zip).Read(0).value(), "PWAD");
+  EXPECT_EQ(OpenedArchive(zip.bytes).Read(0).value(), "PWAD");
   // The local Zip64 field's uncompressed size.
   PutLittle64(zip.bytes, zip.localHeaders[0] + 30 + 4 + 4, 5);
-  Result<std::string> read = OpenArchive(zip).Read(0);
+  Result<std::string> read = OpenedArchive(zip.bytes).Read(0);
   ASSERT_FALSE(read.ok());
   EXPECT_EQ(read.error().reason, "local header gives sizes 4 and 5, the central directory 4 and 4");
 }
@@ -259,7 +235,7 @@ class ZipMemberReadFaultTest : public testing::TestWithParam<ReadFault> {};
 // after, a Seek back included; the archive's other members read on.
 TEST_P(ZipMemberReadFaultTest, FailsTheReadThatFindsTheDamage) {
   const ReadFault& fault = GetParam();
-  const OpenArchive archive(WriteZip({fault.member, {.name = "GOOD.WAD", .data = "good"}}));
+  const OpenedArchive archive(WriteZip({fault.member, {.name = "GOOD.WAD", .data = "good"}}).bytes);
   ASSERT_EQ(archive.entries.size(), 2u);
   Result<std::unique_ptr<ByteSource>> member = archive.Open(0);
   ASSERT_TRUE(member.ok()) << member.error().reason;
@@ -309,7 +285,7 @@ TEST(ZipMemberTest, InflatesNoFurtherThanOneBytePastTheDeclaredSize) {
   const WrittenZip zip = WriteZip({Deflated("", bomb, 100)});
   auto file = std::make_unique<WatchedSource>(zip.bytes);
   const WatchedSource& watched = *file;
-  const OpenArchive archive(std::move(file));
+  const OpenedArchive archive(std::move(file));
   const std::uint64_t before = watched.bytesRead();
   Result<std::string> read = archive.Read(0, 100);
   ASSERT_FALSE(read.ok());
@@ -323,8 +299,9 @@ TEST(ZipMemberTest, InflatesNoFurtherThanOneBytePastTheDeclaredSize) {
 // skip a stretch.
 TEST(ZipMemberTest, ChecksTheCrcOfBytesReadInOrderFromTheStart) {
   const std::string data = MixedBytes(200000);
-  const OpenArchive archive(WriteZip({{.name = "stored", .data = data, .crc = 1},
-                                      {.name = "deflated", .data = data, .method = 8, .crc = 1}}));
+  const OpenedArchive archive(WriteZip({{.name = "stored", .data = data, .crc = 1},
+                                        {.name = "deflated", .data = data, .method = 8, .crc = 1}})
+                                  .bytes);
   for (std::size_t i = 0; i < 2; ++i) {
     Result<std::unique_ptr<ByteSource>> member = archive.Open(i);
     ASSERT_TRUE(member.ok());
@@ -350,7 +327,7 @@ TEST(ZipMemberTest, RefusedReadOfTheArchiveIsTheError) {
   for (std::size_t i = 0; i < 2; ++i) {
     auto file = std::make_unique<WatchedSource>(zip.bytes);
     WatchedSource& watched = *file;
-    const OpenArchive archive(std::move(file));
+    const OpenedArchive archive(std::move(file));
     Result<std::unique_ptr<ByteSource>> member = archive.Open(i);
     ASSERT_TRUE(member.ok());
     EXPECT_EQ(Piece(**member, 0, 1000), data.substr(0, 1000));
@@ -375,7 +352,7 @@ TEST(ZipMemberTest, ReadsMembersOf4GiBAndMore) {
                                    {.name = "stored.wad", .zip64 = true, .storedZeros = huge},
                                    {.name = "after.wad", .data = "past 4 GiB", .zip64 = true}},
                                   {.zip64End = true});
-  const OpenArchive archive(std::make_unique<ZeroStretchSource>(zip));
+  const OpenedArchive archive(std::make_unique<ZeroStretchSource>(zip));
   ASSERT_EQ(archive.entries.size(), 3u);
   EXPECT_EQ(archive.entries[1].uncompressedSize, huge);
   EXPECT_GT(archive.entries[2].localHeaderOffset, huge);
@@ -401,7 +378,7 @@ TEST(ZipMemberTest, OpenMemberHoldsAFixedFewHundredKiB) {
                                     .zip64 = true,
                                     .crc = Crc32OfZeros(huge),
                                     .recordedSize = huge}});
-  const OpenArchive archive(zip);
+  const OpenedArchive archive(zip.bytes);
   std::string piece(1 << 20, 'x');
   const std::optional<std::size_t> before = HeapBytesInUse();
   Result<std::unique_ptr<ByteSource>> member = archive.Open(0);

@@ -29,21 +29,15 @@ struct ReadBack {
 };
 
 ReadBack ReadArchive(const std::string& bytes) {
-  ReadBack back;
-  MemorySource source(bytes);
-  Result<ZipLayout> layout = ZipLayoutOf(source);
-  EXPECT_TRUE(layout.ok()) << layout.error().reason;
-  if (!layout) return back;
-  back.layout = *layout;
-  WalkedDirectory walked = WalkDirectory(source, *layout);
-  EXPECT_FALSE(walked.error) << walked.error->reason;
-  back.entries = walked.entries;
-  for (const ZipEntry& entry : walked.entries) {
-    Result<std::string> data = ReadMember(source, *layout, entry, 10000);
+  const OpenedArchive archive(bytes);
+  EXPECT_FALSE(archive.error) << archive.error->reason;
+  ReadBack back{archive.layout, archive.entries, {}, {}};
+  for (std::size_t i = 0; i < archive.entries.size(); ++i) {
+    Result<std::string> data = archive.Read(i, 10000);
     if (data) {
-      back.data[entry.name] = *data;
+      back.data[archive.entries[i].name] = *data;
     } else {
-      back.errors[entry.name] = data.error().reason;
+      back.errors[archive.entries[i].name] = data.error().reason;
     }
   }
   return back;

@@ -23,6 +23,29 @@ WalkedDirectory WalkDirectory(ByteSource& archive, const ZipLayout& layout) {
   }
 }
 
+OpenedArchive::OpenedArchive(std::string bytes)
+    : OpenedArchive(std::make_unique<MemorySource>(std::move(bytes))) {}
+
+OpenedArchive::OpenedArchive(std::unique_ptr<ByteSource> file) : source(std::move(file)) {
+  Result<ZipLayout> found = ZipLayoutOf(*source);
+  if (!found) {
+    error = found.error();
+    return;
+  }
+  layout = *found;
+  WalkedDirectory walked = WalkDirectory(*source, layout);
+  entries = std::move(walked.entries);
+  error = std::move(walked.error);
+}
+
+Result<std::unique_ptr<ByteSource>> OpenedArchive::Open(std::size_t index) const {
+  return OpenZipMember(*source, layout, entries.at(index));
+}
+
+Result<std::string> OpenedArchive::Read(std::size_t index, std::size_t readSize) const {
+  return ReadMember(*source, layout, entries.at(index), readSize);
+}
+
 Result<std::string> ReadWhole(ByteSource& source, std::size_t readSize) {
   std::string bytes;
   std::string piece(readSize, '\0');

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,6 +26,21 @@ struct WalkedDirectory {
   std::optional<Error> error;
 };
 WalkedDirectory WalkDirectory(ByteSource& archive, const ZipLayout& layout);
+
+// An archive with what the reader finds in it: its layout and every entry of
+// its directory, and the first Error of the probe or the walk, if one came.
+struct OpenedArchive {
+  explicit OpenedArchive(std::string bytes);
+  explicit OpenedArchive(std::unique_ptr<ByteSource> file);
+  // The member of entry index, opened, and read whole.
+  Result<std::unique_ptr<ByteSource>> Open(std::size_t index) const;
+  Result<std::string> Read(std::size_t index, std::size_t readSize = 65536) const;
+
+  std::unique_ptr<ByteSource> source;
+  ZipLayout layout;
+  std::vector<ZipEntry> entries;
+  std::optional<Error> error;
+};
 
 // All the bytes of source from its start, in reads of readSize bytes, on
 // until a read gives 0; or the first Error.

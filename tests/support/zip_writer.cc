@@ -29,6 +29,48 @@ std::uint32_t Narrow(std::uint64_t value, bool zip64) {
   return zip64 ? kSaturated : static_cast<std::uint32_t>(value);
 }
 
+// The Zip64 end record and its locator.
+constexpr std::uint64_t kZip64EndRecordsSize = 56 + 20;
+
+// What the end records say.
+struct EndRecords {
+  std::uint64_t entryCount;
+  std::uint64_t directorySize;
+  std::uint64_t directoryOffset;
+  std::uint64_t zip64RecordOffset;  // Where the Zip64 end record is recorded to start.
+  bool zip64;                       // The Zip64 records, and the end record saturated.
+  std::uint16_t commentSize;
+};
+
+void AppendEndRecords(std::string& out, const EndRecords& end) {
+  if (end.zip64) {
+    Append32(out, 0x06064b50);
+    Append64(out, 44);
+    Append16(out, 0x031e);
+    Append16(out, 45);
+    Append32(out, 0);
+    Append32(out, 0);
+    Append64(out, end.entryCount);
+    Append64(out, end.entryCount);
+    Append64(out, end.directorySize);
+    Append64(out, end.directoryOffset);
+    Append32(out, 0x07064b50);
+    Append32(out, 0);
+    Append64(out, end.zip64RecordOffset);
+    Append32(out, 1);
+  }
+  // Without Zip64, the count's low 16 bits, as some writers record more.
+  const auto count = static_cast<std::uint16_t>(end.zip64 ? 0xffff : end.entryCount & 0xffff);
+  Append32(out, 0x06054b50);
+  Append16(out, 0);
+  Append16(out, 0);
+  Append16(out, count);
+  Append16(out, count);
+  Append32(out, Narrow(end.directorySize, end.zip64));
+  Append32(out, Narrow(end.directoryOffset, end.zip64));
+  Append16(out, end.commentSize);
+}
+
 std::string Deflate(std::string_view data, int flush) {
   z_stream stream{};
   if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
@@ -202,35 +244,10 @@ WrittenZip WriteZip(const std::vector<ZipWriterMember>& members, const ZipWriter
   const std::uint64_t directorySize = zip.directoryEnd - zip.directoryStart;
   const std::uint64_t directoryOffset = zip.directoryStart - base;
 
-  if (options.zip64End) {
-    zip.zip64EndRecord = here();
-    Append32(out, 0x06064b50);
-    Append64(out, 44);
-    Append16(out, 0x031e);
-    Append16(out, 45);
-    Append32(out, 0);
-    Append32(out, 0);
-    Append64(out, members.size());
-    Append64(out, members.size());
-    Append64(out, directorySize);
-    Append64(out, directoryOffset);
-    Append32(out, 0x07064b50);
-    Append32(out, 0);
-    Append64(out, zip.zip64EndRecord - base);
-    Append32(out, 1);
-  }
-  zip.endRecord = here();
-  const bool saturated = options.zip64End;
-  // Without Zip64, the count's low 16 bits, as some writers record more.
-  const auto count = static_cast<std::uint16_t>(saturated ? 0xffff : members.size() & 0xffff);
-  Append32(out, 0x06054b50);
-  Append16(out, 0);
-  Append16(out, 0);
-  Append16(out, count);
-  Append16(out, count);
-  Append32(out, Narrow(directorySize, saturated));
-  Append32(out, Narrow(directoryOffset, saturated));
-  Append16(out, static_cast<std::uint16_t>(options.comment.size()));
+  if (options.zip64End) zip.zip64EndRecord = here();
+  zip.endRecord = here() + (options.zip64End ? kZip64EndRecordsSize : 0);
+  AppendEndRecords(out, {members.size(), directorySize, directoryOffset, zip.zip64EndRecord - base,
+                         options.zip64End, static_cast<std::uint16_t>(options.comment.size())});
   out += options.comment;
   return zip;
 }
@@ -281,28 +298,8 @@ ManyMembersSource::ManyMembersSource(std::uint64_t count) : count_(count) {
   const WrittenZip one = WriteZip({{.name = "M"}});
   head_ = one.bytes.substr(0, one.centralHeaders[0]);
   const std::uint64_t directorySize = count * kManyMembersRecordSize;
-  const std::uint64_t end = head_.size() + directorySize;
-  Append32(tail_, 0x06064b50);
-  Append64(tail_, 44);
-  Append16(tail_, 45);
-  Append16(tail_, 45);
-  Append32(tail_, 0);
-  Append32(tail_, 0);
-  Append64(tail_, count);
-  Append64(tail_, count);
-  Append64(tail_, directorySize);
-  Append64(tail_, head_.size());
-  Append32(tail_, 0x07064b50);
-  Append32(tail_, 0);
-  Append64(tail_, end);
-  Append32(tail_, 1);
-  Append32(tail_, 0x06054b50);
-  Append32(tail_, 0);
-  Append16(tail_, 0xffff);
-  Append16(tail_, 0xffff);
-  Append32(tail_, 0xffffffff);
-  Append32(tail_, 0xffffffff);
-  Append16(tail_, 0);
+  AppendEndRecords(tail_,
+                   {count, directorySize, head_.size(), head_.size() + directorySize, true, 0});
 }
 
 std::string ManyMembersSource::NameOf(std::uint64_t index) {
