@@ -13,3 +13,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 find_program(KESTRIX_QEMU_PATH ${KESTRIX_QEMU} REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTRIX_QEMU_PATH} -L /usr/${KESTRIX_CROSS_TARGET})
+# Debian's multiarch packages of the target's libraries (zlib1g-dev:armhf,
+# say) put them in /usr/lib/KESTRIX_CROSS_TARGET and their headers in
+# /usr/include: found there too (the host's own multiarch folder is not
+# searched).
+set(CMAKE_LIBRARY_ARCHITECTURE ${KESTRIX_CROSS_TARGET})
+list(APPEND CMAKE_FIND_ROOT_PATH /)
