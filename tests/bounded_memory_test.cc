@@ -6,17 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/address_sanitizer.h"
 #include "tests/support/big_wad.h"
 #include "tests/support/process_runner.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KESTRIX_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KESTRIX_ADDRESS_SANITIZER 1
-#endif
 
 namespace {
 
