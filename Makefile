@@ -50,9 +50,10 @@ package: build
 	cmake --build $(BUILD_DIR) --target package
 	cmake --build $(BUILD_DIR) --target windows_zip
 
-# Hostile input: the fuzz target (libFuzzer with AddressSanitizer and
-# UndefinedBehaviorSanitizer, on the platform in memory) and the whole test
-# suite under the same sanitizers.
+# Hostile input: the fuzz targets (libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer, the level finder's on the platform in memory,
+# the title lumps' parsers') and the whole test suite under the same
+# sanitizers.
 FUZZ_DIR ?= build-fuzz
 SANITIZE_DIR ?= build-sanitize
 SECONDS ?= 60
@@ -65,15 +66,20 @@ fuzz-build:
 	cmake --preset fuzz -B $(FUZZ_DIR)
 	cmake --build $(FUZZ_DIR) -j 4
 
-# Runs the fuzz target for SECONDS seconds on a copy of the seed corpus.
+# Runs each fuzz target for SECONDS seconds on a copy of its seed corpus.
 fuzz: fuzz-build
 	rm -rf $(FUZZ_DIR)/corpus && mkdir -p $(FUZZ_DIR)/corpus
 	cp fuzz/corpus/* $(FUZZ_DIR)/corpus/
 	$(FUZZ_DIR)/fuzz/level_finder_fuzzer -max_total_time=$(SECONDS) -print_final_stats=1 \
 	  -max_len=$(FUZZ_MAX_LEN) -artifact_prefix=$(FUZZ_DIR)/ \
 	  $(FUZZ_DIR)/corpus
+	rm -rf $(FUZZ_DIR)/titles_corpus && mkdir -p $(FUZZ_DIR)/titles_corpus
+	cp fuzz/titles_corpus/* $(FUZZ_DIR)/titles_corpus/
+	$(FUZZ_DIR)/fuzz/titles_fuzzer -max_total_time=$(SECONDS) -print_final_stats=1 \
+	  -max_len=$(FUZZ_MAX_LEN) -dict=fuzz/titles.dict -artifact_prefix=$(FUZZ_DIR)/titles- \
+	  $(FUZZ_DIR)/titles_corpus
 
-# Runs every input of the seed corpus once.
+# Runs every input of each seed corpus once (fuzz/CMakeLists.txt's tests).
 fuzz-replay: fuzz-build
 	ctest --test-dir $(FUZZ_DIR) --output-on-failure
 
