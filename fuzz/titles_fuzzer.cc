@@ -1,7 +1,8 @@
 // The fuzz target of the title lumps' parsers: splits an input into a few
 // lumps of chosen kinds, resolves their titles with includes fetched among
 // them, and checks that the result keeps to the limits and does not depend
-// on anything but the input. The input is laid out as:
+// on anything but the input; and checks the tokenizer's quick way over
+// blocks against its tokens. The input is laid out as:
 //
 //   byte 0, bits 0-1  the number of lumps, less one (1 to 4)
 //   byte 0, bits 2-3  how many of the last lumps only includes reach (never all)
@@ -21,6 +22,7 @@
 
 #include "kestrix/titles/ascii_case.h"
 #include "kestrix/titles/level_titles.h"
+#include "kestrix/titles/script_tokenizer.h"
 #include "kestrix/titles/title_limits.h"
 
 namespace {
@@ -43,6 +45,27 @@ std::string Describe(const LevelTitles& titles) {
   }
   for (const std::string& warning : titles.warnings()) described += warning + "\n";
   return described;
+}
+
+bool IsBraceOrLast(const ScriptToken& token) {
+  return token.IsPunctuation('{') || token.IsPunctuation('}') || token.Is(TokenKind::kEnd) ||
+         token.Is(TokenKind::kError);
+}
+
+// Checks that NextBrace gives the braces, the end and the error that Next
+// gives, as the parsers of blocks rely on.
+void CheckNextBrace(std::string_view text, bool semicolonComments) {
+  ScriptTokenizer byToken(text, semicolonComments);
+  ScriptTokenizer byBrace(text, semicolonComments);
+  while (true) {
+    ScriptToken expected = byToken.Next();
+    while (!IsBraceOrLast(expected)) expected = byToken.Next();
+    const ScriptToken got = byBrace.NextBrace();
+    if (got.kind != expected.kind || got.text != expected.text || got.line != expected.line) {
+      Fail("NextBrace differs from Next", text);
+    }
+    if (got.Is(TokenKind::kEnd) || got.Is(TokenKind::kError)) return;
+  }
 }
 
 }  // namespace
@@ -97,6 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
     if (!(titles.TitleOf(lower) == title)) Fail("a title that depends on case", level);
   }
+
+  CheckNextBrace(bytes[0], false);
+  CheckNextBrace(bytes[0], true);
 
   // Any bytes as a name give a kind, or none, whatever their case.
   const std::string_view name = bytes[0].substr(0, 64);

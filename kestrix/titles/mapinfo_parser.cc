@@ -20,7 +20,8 @@ constexpr std::array<std::string_view, 18> kTopLevelKeywords = {
     "automap",    "automap_overlay"};
 
 bool IsTopLevelKeyword(const ScriptToken& token) {
-  if (!token.Is(TokenKind::kWord)) return false;
+  // Most words are not: a word too short or too long for any is passed at once.
+  if (!token.Is(TokenKind::kWord) || token.text.size() < 3 || token.text.size() > 15) return false;
   for (std::string_view keyword : kTopLevelKeywords) {
     if (EqualsIgnoringCase(token.text, keyword)) return true;
   }
@@ -106,7 +107,7 @@ class MapinfoReader : ScriptReader {
   bool SkipBlock(int openLine) {
     int depth = 1;
     while (depth > 0) {
-      const ScriptToken token = tokens_.Next();
+      const ScriptToken token = tokens_.NextBrace();
       if (token.Is(TokenKind::kError)) return Fail(token, token.text);
       if (token.Is(TokenKind::kEnd)) return Fail(token, openLine, "block not closed");
       if (token.IsPunctuation('{') && ++depth > kMaxBlockDepth) {

@@ -49,9 +49,15 @@ class ScriptTokenizer {
   ScriptToken Next();
   // The next token, left to be consumed.
   const ScriptToken& Peek();
+  // The next { or } token, consumed with every token before it: what Next
+  // would give, faster, for passing over a block. The end or an error where
+  // Next would give one.
+  ScriptToken NextBrace();
 
  private:
   ScriptToken Read();
+  // Reads the quoted string whose quotation mark is at the position.
+  ScriptToken ReadString();
   ScriptToken Error(int line, std::string reason);
 
   std::string_view text_;

@@ -114,4 +114,61 @@ TEST(ScriptTokenizerTest, PeekLeavesTheTokenToNext) {
   EXPECT_TRUE(tokens.Next().Is(TokenKind::kEnd));
 }
 
+// The braces, the end or the error that Next gives, as TokensOf writes them.
+std::vector<std::string> BracesOf(std::string_view text, bool semicolonComments) {
+  std::vector<std::string> braces;
+  for (const std::string& token : TokensOf(text, semicolonComments)) {
+    if (token.ends_with(":P:{") || token.ends_with(":P:}") ||
+        token.find(":X:") != std::string::npos) {
+      braces.push_back(token);
+    }
+  }
+  return braces;
+}
+
+// The same from NextBrace, which passes over the rest without making tokens.
+std::vector<std::string> NextBracesOf(std::string_view text, bool semicolonComments) {
+  ScriptTokenizer tokens(text, semicolonComments);
+  std::vector<std::string> braces;
+  for (int i = 0; i < 100; ++i) {
+    const ScriptToken token = tokens.NextBrace();
+    if (token.Is(TokenKind::kEnd)) break;
+    braces.push_back(std::to_string(token.line) + (token.Is(TokenKind::kError) ? ":X:" : ":P:") +
+                     std::string(token.text));
+    if (token.Is(TokenKind::kError)) break;
+  }
+  return braces;
+}
+
+TEST(ScriptTokenizerTest, NextBraceGivesTheBracesThatNextGives) {
+  const std::string longWord(kMaxStringBytes + 1, 'w');
+  const std::string longString = "\"" + std::string(kMaxStringBytes + 1, 's') + "\"";
+  for (const std::string& text : {
+           std::string("a { b = \"{\" } c\n{\n}\n"),
+           std::string("{ // }\n } /* { \n } */ { ; }\n}"),
+           std::string("{ \"a\\\"}\" \"multi\nline\" } {a/b}/c{"),
+           std::string("x{\r\n\"\r\n\"}\r\n"),
+           std::string("{ \"open"),
+           std::string("{ /* open"),
+           std::string("{ \\ } { ="),
+           "{ " + longWord + " }",
+           "{ " + longString + " }",
+       }) {
+    for (bool semicolonComments : {false, true}) {
+      EXPECT_EQ(NextBracesOf(text, semicolonComments), BracesOf(text, semicolonComments))
+          << text.substr(0, 40) << (semicolonComments ? " with ; comments" : "");
+    }
+  }
+}
+
+TEST(ScriptTokenizerTest, NextBraceTakesAPeekedTokenFirst) {
+  ScriptTokenizer tokens("a { b } c", false);
+  EXPECT_EQ(tokens.Peek().text, "a");
+  EXPECT_EQ(tokens.NextBrace().text, "{");
+  EXPECT_EQ(tokens.Peek().text, "b");
+  EXPECT_EQ(tokens.NextBrace().text, "}");
+  EXPECT_EQ(tokens.Peek().text, "c");
+  EXPECT_TRUE(tokens.NextBrace().Is(TokenKind::kEnd));
+}
+
 }  // namespace
