@@ -17,14 +17,6 @@ struct LineToken {
   std::string_view text;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // The tokens of one line up to its comment; a fault's reason when a header
 // or a string is not closed.
 std::optional<std::string> TokensOf(std::string_view line, std::vector<LineToken>& tokens) {
@@ -64,7 +56,6 @@ MapDefinitions ParseEmapinfo(std::string_view text) {
   MapDefinitions lump;
   TextLines lines(text);
   std::vector<LineToken> tokens;
-  bool inSection = false;
   while (std::optional<TextLine> line = lines.Next()) {
     if (line->text.size() > kMaxStringBytes) {
       lump.fault =
@@ -79,10 +70,10 @@ MapDefinitions ParseEmapinfo(std::string_view text) {
     if (tokens[0].kind == LineTokenKind::kHeader) {
       lump.maps.push_back(
           {UpperAscii(Trimmed(tokens[0].text)), std::nullopt, std::nullopt, line->number});
-      inSection = true;
       continue;
     }
-    if (!inSection || tokens[0].kind != LineTokenKind::kText ||
+    // A key before the first section belongs to no level.
+    if (lump.maps.empty() || tokens[0].kind != LineTokenKind::kText ||
         !EqualsIgnoringCase(tokens[0].text, "levelname")) {
       continue;
     }

@@ -6,6 +6,23 @@
 #include <optional>
 #include <string_view>
 
+// True for the white space within a line: space, tab, vertical tab, form
+// feed and carriage return.
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The text without the white space at its start.
+inline std::string_view TrimmedLeft(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+// The text without the white space at its start and end.
+inline std::string_view Trimmed(std::string_view text) {
+  text = TrimmedLeft(text);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 // One line without its line end, and its number counted from 1.
 struct TextLine {
   std::string_view text;
