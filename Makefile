@@ -52,8 +52,8 @@ package: build
 
 # Hostile input: the fuzz targets (libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer; the level finder's on the platform in memory,
-# the zip reader's against its model) and the whole test suite under the same
-# sanitizers.
+# the zip reader's against its model, the title lumps' parsers') and the
+# whole test suite under the same sanitizers.
 FUZZ_DIR ?= build-fuzz
 SANITIZE_DIR ?= build-sanitize
 SECONDS ?= 60
@@ -67,7 +67,8 @@ fuzz-build:
 	cmake --build $(FUZZ_DIR) -j 4
 
 # Runs each fuzz target for SECONDS seconds on a copy of its seed corpus:
-# the level finder's (fuzz/corpus/), then the zip reader's (fuzz/zip_corpus/).
+# the level finder's (fuzz/corpus/), the zip reader's (fuzz/zip_corpus/),
+# then the title lumps' (fuzz/titles_corpus/).
 fuzz: fuzz-build
 	rm -rf $(FUZZ_DIR)/corpus && mkdir -p $(FUZZ_DIR)/corpus
 	cp fuzz/corpus/* $(FUZZ_DIR)/corpus/
@@ -79,8 +80,13 @@ fuzz: fuzz-build
 	$(FUZZ_DIR)/fuzz/zip_reader_fuzzer -max_total_time=$(SECONDS) -print_final_stats=1 \
 	  -max_len=$(FUZZ_MAX_LEN) -artifact_prefix=$(FUZZ_DIR)/zip- \
 	  $(FUZZ_DIR)/zip_corpus
+	rm -rf $(FUZZ_DIR)/titles_corpus && mkdir -p $(FUZZ_DIR)/titles_corpus
+	cp fuzz/titles_corpus/* $(FUZZ_DIR)/titles_corpus/
+	$(FUZZ_DIR)/fuzz/titles_fuzzer -max_total_time=$(SECONDS) -print_final_stats=1 \
+	  -max_len=$(FUZZ_MAX_LEN) -dict=fuzz/titles.dict -artifact_prefix=$(FUZZ_DIR)/titles- \
+	  $(FUZZ_DIR)/titles_corpus
 
-# Runs every input of both seed corpora once.
+# Runs every input of each seed corpus once (fuzz/CMakeLists.txt's tests).
 fuzz-replay: fuzz-build
 	ctest --test-dir $(FUZZ_DIR) --output-on-failure
 
