@@ -14,9 +14,12 @@ JobOutput::JobOutput(std::size_t capacity, OutputChannel& channel, bool publishE
 
 bool JobOutput::HasRoomFor(std::size_t size) {
   const std::uint64_t position = Position();
-  const auto free = static_cast<std::size_t>(
-      std::min<std::uint64_t>(static_cast<std::uint64_t>(buffer_.get() + capacity_ - next_),
-                              taken_ + capacity_ - position));
+  // Past a skipped end of a lap, what is not yet taken may span more than
+  // the ring: then nothing is free.
+  const std::uint64_t untaken = position - taken_;
+  const std::uint64_t ringFree = untaken < capacity_ ? capacity_ - untaken : 0;
+  const auto free = static_cast<std::size_t>(std::min<std::uint64_t>(
+      static_cast<std::uint64_t>(buffer_.get() + capacity_ - next_), ringFree));
   const auto untilPublishing = static_cast<std::size_t>(
       nextPublishing_ > position ? std::min<std::uint64_t>(nextPublishing_ - position, capacity_)
                                  : 0);
