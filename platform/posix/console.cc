@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -45,12 +46,32 @@ std::size_t outputEnd;
 // a line at a time.
 bool outputIsTerminal;
 bool inputIsTerminal;
-// True for a pipe, a FIFO or a socket open for writing, whose writes wait on
-// a reader until it is ready. Not for a terminal, which waits only while the
-// user stops it (Ctrl+S): a wait before each of its lines doubled the time of
-// a listing there (docs/performance.md). Not for a descriptor that is closed
-// or open for reading only: the write reports it, where a wait never ends.
-bool outputMayWait;
+
+// How the console reaches standard input or output, taken at the start, so
+// that it waits only where the descriptor reports when it is ready: a
+// listening socket, an epoll or a timerfd never reports it can be written,
+// although a write to it fails at once, and /dev/random accepts writes that
+// it never reports room for.
+enum class Reach : unsigned char {
+  // Read or written at once, and waited on only after it said it would wait
+  // (EAGAIN): a file, a device, a terminal's output (a wait before each of
+  // its lines doubled the time of a listing there, docs/performance.md), a
+  // descriptor closed or open the other way only (the call reports it), and
+  // every kind of the system's own (epoll, timerfd, signalfd, inotify).
+  kAtOnce,
+  // Waited on before each read or write, where a break-off cuts the wait
+  // short: a pipe or a FIFO, and a terminal's input, which report exactly
+  // when they are ready.
+  kWaitFirst,
+  // A socket: sent to or received from without waiting (MSG_DONTWAIT), and
+  // waited on only after it said it would wait; a listening one fails at once.
+  kSocket,
+};
+Reach inputReach;
+Reach outputReach;
+// Standard input is a pipe or a FIFO, and has not yet been seen with a writer
+// (InputEndedUnreported).
+bool inputWriterUnseen;
 
 // Notes a break-off signal. Installed without SA_RESTART, so that a write or
 // read that waits (a full pipe, the prompt) returns and the note is seen.
@@ -67,16 +88,55 @@ bool InputHasHungUp(ssize_t got) {
   return (got < 0 || tcgetattr(STDIN_FILENO, &settings) != 0) && errno == EIO;
 }
 
+// How the console reaches the descriptor, for reading or for writing.
+Reach ReachOf(int descriptor, bool forWriting, bool isTerminal) {
+  const int flags = fcntl(descriptor, F_GETFL);
+  struct stat status;
+  if (flags < 0 || (flags & O_ACCMODE) == (forWriting ? O_RDONLY : O_WRONLY) ||
+      fstat(descriptor, &status) != 0) {
+    return Reach::kAtOnce;
+  }
+  if (S_ISSOCK(status.st_mode)) return Reach::kSocket;
+  if (S_ISFIFO(status.st_mode) || (isTerminal && !forWriting)) return Reach::kWaitFirst;
+  return Reach::kAtOnce;
+}
+
+// True when standard input, a pipe or a FIFO, has ended (no writer, nothing
+// written: its read gives the end at once) where a wait might not report it.
+// A FIFO opened without waiting before any writer came holds its hang-up
+// back from ppoll until one has come. tee, told not to wait, takes nothing
+// from the input and gives 0 just then; once it says a writer is there
+// (EAGAIN), the wait ends when the writer goes, and tee is not asked again.
+// Where it cannot be asked (no pipe to tee into, at the limit of open
+// files), the FIFO is waited on.
+bool InputEndedUnreported() {
+#ifdef SPLICE_F_NONBLOCK
+  if (!inputWriterUnseen) return false;
+  int probe[2];
+  if (pipe2(probe, O_CLOEXEC) != 0) return false;
+  const ssize_t teed = tee(STDIN_FILENO, probe[1], 1, SPLICE_F_NONBLOCK);
+  const bool writing = teed < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  close(probe[0]);
+  close(probe[1]);
+  if (writing) inputWriterUnseen = false;
+  return teed == 0;
+#else
+  return false;
+#endif
+}
+
 // Writes what the buffer holds up to end, waiting while standard output is
 // not ready. Gives 0 once all is out, EINTR as soon as a break-off signal is
 // noted, or the error number of a write that the system refused.
 int WriteHeldOutput(std::size_t end) {
-  // Left non-blocking by whoever shares the descriptor, a file waits too.
-  bool wait = outputMayWait;
+  bool wait = outputReach == Reach::kWaitFirst;
   while (outputStart < end) {
     if (wait) WaitUntilReady(STDOUT_FILENO, true);
     if (breakOffSignal != 0) return EINTR;
-    ssize_t written = write(STDOUT_FILENO, outputBuffer + outputStart, end - outputStart);
+    const char* text = outputBuffer + outputStart;
+    ssize_t written = outputReach == Reach::kSocket
+                          ? send(STDOUT_FILENO, text, end - outputStart, MSG_DONTWAIT)
+                          : write(STDOUT_FILENO, text, end - outputStart);
     if (written >= 0) {
       outputStart += static_cast<std::size_t>(written);
       continue;
@@ -89,6 +149,7 @@ int WriteHeldOutput(std::size_t end) {
       continue;
     }
     if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+    // Left non-blocking by whoever shares it, or a socket that is full.
     wait = true;
   }
   return 0;
@@ -119,10 +180,9 @@ void FlushOrEndRun() {
 void StartTerminal() {
   outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   inputIsTerminal = isatty(STDIN_FILENO) == 1;
-  struct stat output;
-  const int outputFlags = fcntl(STDOUT_FILENO, F_GETFL);
-  outputMayWait = !outputIsTerminal && outputFlags >= 0 && (outputFlags & O_ACCMODE) != O_RDONLY &&
-                  fstat(STDOUT_FILENO, &output) == 0 && !S_ISREG(output.st_mode);
+  outputReach = ReachOf(STDOUT_FILENO, true, outputIsTerminal);
+  inputReach = ReachOf(STDIN_FILENO, false, inputIsTerminal);
+  inputWriterUnseen = inputReach == Reach::kWaitFirst && !inputIsTerminal;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = NoteBreakOff;
@@ -260,36 +320,45 @@ void WriteRoom(const char* end) {
     WriteRoomThrough();
 }
 
+namespace {
+
+// Reads one byte of standard input into c. It waits first only where the
+// input reports when it can be read, otherwise only once the read said it
+// would wait; a break-off ends the run, as does a terminal that has gone
+// away, and a read that the system refused ends it through the run-time
+// error report. False at the end of the input.
+bool ReadTypedByte(unsigned char* c) {
+  bool wait = inputReach == Reach::kWaitFirst;
+  for (;;) {
+    if (wait && !InputEndedUnreported()) WaitUntilReady(STDIN_FILENO, false);
+    EndRunIfBrokenOff();
+    ssize_t got = inputReach == Reach::kSocket ? recv(STDIN_FILENO, c, 1, MSG_DONTWAIT)
+                                               : read(STDIN_FILENO, c, 1);
+    if (got > 0) return true;
+    const int error = got < 0 ? errno : 0;
+    if (error == EINTR) continue;
+    if (error == EAGAIN || error == EWOULDBLOCK) {
+      wait = true;
+      continue;
+    }
+    // A terminal that has gone away ends the run as a hang-up does.
+    if (InputHasHungUp(got)) NoteBreakOff(SIGHUP);
+    EndRunIfBrokenOff();
+    if (error != 0) ReportRunTimeError(error, kConsoleReadPlace);
+    return false;
+  }
+}
+
+}  // namespace
+
 std::size_t ReadLine(char* text, std::size_t maxLength) {
   FlushOrEndRun();
   char line[kTypedLineMaxLength];
   std::size_t kept = 0;
   // One byte at a time, so that nothing after the line end is taken from the
   // input. The end of the input ends the line as a line end does.
-  for (;;) {
-    // A read that may wait waits first where a break-off cuts the wait short.
-    // Input that whoever shares it left non-blocking is read first: such a
-    // read cannot wait, and a FIFO that never had a writer reads as ended
-    // there, where the wait would hold it forever.
-    // Input that is closed or open for writing only is not waited on either:
-    // the read reports it.
-    const int flags = fcntl(STDIN_FILENO, F_GETFL);
-    if (flags >= 0 && (flags & O_NONBLOCK) == 0 && (flags & O_ACCMODE) != O_WRONLY) {
-      WaitUntilReady(STDIN_FILENO, false);
-    }
-    EndRunIfBrokenOff();
-    unsigned char c;
-    ssize_t got = read(STDIN_FILENO, &c, 1);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      WaitUntilReady(STDIN_FILENO, false);
-      continue;
-    }
-    // A terminal that has gone away ends the run as a hang-up does.
-    if (got <= 0 && InputHasHungUp(got)) NoteBreakOff(SIGHUP);
-    EndRunIfBrokenOff();
-    if (got < 0) ReportRunTimeError(errno, kConsoleReadPlace);
-    if (got == 0 || c == '\n') break;
+  unsigned char c;
+  while (ReadTypedByte(&c) && c != '\n') {
     if (c < 0x20) continue;
     if (kept < kTypedLineMaxLength) line[kept++] = static_cast<char>(c);
   }

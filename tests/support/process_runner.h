@@ -16,6 +16,10 @@ struct ProcessOptions {
   std::optional<uid_t> userId;   // Run as this user (and its group id below).
   std::optional<gid_t> groupId;
   int timeoutSeconds = 30;  // Then the process is killed and the run fails.
+  // A descriptor of the test's as standard input or output, in place of the
+  // pipe (input is then empty and output left empty); -1: the pipe.
+  int inputDescriptor = -1;
+  int outputDescriptor = -1;
 };
 
 // What the process left behind.
@@ -68,6 +72,10 @@ std::optional<int> WaitWithDeadline(pid_t child, int seconds);
 
 // Sets the open file of the descriptor non-blocking, for every process that shares it.
 void SetNonBlocking(int descriptor);
+
+// Reads the descriptor to its end, waiting while it has nothing yet, also
+// when it is non-blocking.
+std::string ReadToEnd(int descriptor);
 
 // A fresh directory that is removed with all it holds when it goes.
 struct TempDir {
