@@ -131,7 +131,9 @@ bool InputEndedUnreported() {
 int WriteHeldOutput(std::size_t end) {
   bool wait = outputReach == Reach::kWaitFirst;
   while (outputStart < end) {
-    if (wait) WaitUntilReady(STDOUT_FILENO, true);
+    if (wait) {
+      if (int error = WaitUntilReady(STDOUT_FILENO, true); error != 0) return error;
+    }
     if (breakOffSignal != 0) return EINTR;
     const char* text = outputBuffer + outputStart;
     ssize_t written = outputReach == Reach::kSocket
@@ -203,7 +205,7 @@ void EndRunIfBrokenOff() {
   if (breakOffSignal != 0) EndBrokenOffRun();
 }
 
-void WaitUntilReady(int descriptor, bool forWriting) {
+int WaitUntilReady(int descriptor, bool forWriting) {
   sigset_t breakOff;
   sigset_t before;
   sigemptyset(&breakOff);
@@ -213,18 +215,24 @@ void WaitUntilReady(int descriptor, bool forWriting) {
   // Whatever the wait gives (an error or a hang-up of the descriptor
   // included), the read or write that follows reports it.
   pollfd wanted{descriptor, static_cast<short>(forWriting ? POLLOUT : POLLIN), 0};
+  int error = 0;
 #if KESTRIX_HAVE_PPOLL
   // The signals come through only while ppoll waits.
-  if (breakOffSignal == 0) (void)ppoll(&wanted, 1, nullptr, &before);
+  if (breakOffSignal == 0 && ppoll(&wanted, 1, nullptr, &before) < 0 && errno != EINTR) {
+    error = errno;
+  }
   sigprocmask(SIG_SETMASK, &before, nullptr);
 #else
   // The signals come through from here on, and the wait looks at the note
   // again this often, so that a signal just before it is seen that late.
   constexpr int kNoteLookMilliseconds = 50;
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  while (breakOffSignal == 0 && poll(&wanted, 1, kNoteLookMilliseconds) == 0) {
+  int ready = 0;
+  while (breakOffSignal == 0 && (ready = poll(&wanted, 1, kNoteLookMilliseconds)) == 0) {
   }
+  if (ready < 0 && errno != EINTR) error = errno;
 #endif
+  return error;
 }
 
 int FlushOutput() {
@@ -325,12 +333,17 @@ namespace {
 // Reads one byte of standard input into c. It waits first only where the
 // input reports when it can be read, otherwise only once the read said it
 // would wait; a break-off ends the run, as does a terminal that has gone
-// away, and a read that the system refused ends it through the run-time
-// error report. False at the end of the input.
+// away, and a read or a wait that the system refused ends it through the
+// run-time error report. False at the end of the input.
 bool ReadTypedByte(unsigned char* c) {
   bool wait = inputReach == Reach::kWaitFirst;
   for (;;) {
-    if (wait && !InputEndedUnreported()) WaitUntilReady(STDIN_FILENO, false);
+    if (wait && !InputEndedUnreported()) {
+      if (int error = WaitUntilReady(STDIN_FILENO, false); error != 0) {
+        EndRunIfBrokenOff();
+        ReportRunTimeError(error, kConsoleReadPlace);
+      }
+    }
     EndRunIfBrokenOff();
     ssize_t got = inputReach == Reach::kSocket ? recv(STDIN_FILENO, c, 1, MSG_DONTWAIT)
                                                : read(STDIN_FILENO, c, 1);

@@ -81,13 +81,13 @@ void ExecCommand(const std::vector<std::string>& command) {
 }
 
 pid_t StartProcess(const std::vector<std::string>& command, const std::string& directory, int in,
-                   int out, int setAside) {
+                   int out, int setAside, int err) {
   pid_t child = fork();
   if (child == 0) {
     int null = open("/dev/null", O_RDWR);
     dup2(in >= 0 ? in : null, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
+    dup2(err >= 0 ? err : null, STDERR_FILENO);
     if (chdir(directory.c_str()) != 0) _exit(126);
     RestoreEndingSignals();
     if (setAside != 0) signal(setAside, SIG_IGN);

@@ -55,12 +55,12 @@ std::vector<std::string> InShell(const std::string& script, const std::vector<st
 void RestoreEndingSignals();
 
 // Starts command in directory with standard input on in (-1: /dev/null),
-// standard output on out and standard error thrown away, for a test that
-// drives the descriptors itself; the signals that end a run at their
-// defaults, but setAside (when not 0), which is ignored as nohup or a shell's
-// trap '' would leave it. Gives the child's process id.
+// standard output on out and standard error on err (-1: thrown away), for a
+// test that drives the descriptors itself; the signals that end a run at
+// their defaults, but setAside (when not 0), which is ignored as nohup or a
+// shell's trap '' would leave it. Gives the child's process id.
 pid_t StartProcess(const std::vector<std::string>& command, const std::string& directory, int in,
-                   int out, int setAside = 0);
+                   int out, int setAside = 0, int err = -1);
 
 // Starts the program at arguments[0] with the arguments and waits for it.
 ProcessResult RunProcess(const std::vector<std::string>& arguments,
