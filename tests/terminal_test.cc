@@ -10,9 +10,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/expected_output.h"
@@ -208,6 +211,76 @@ TEST_F(TerminalTest, TerminalGoingAwayUnderALeaderEndsWith255) {
           << "not a prefix of the listing; " << run.shown.size() << " bytes";
     }
   }
+}
+
+// A terminal that hung up before the program started (its other side was
+// closed) answers isatty no more, but is known as a terminal gone away all
+// the same, as standard output and as standard input.
+TEST_F(TerminalTest, TerminalHungUpBeforeTheStartEndsWith255) {
+  ASSERT_TRUE(WriteFileBytes(dir_.Path("ONE.WAD"), WadBytes("PWAD", {"MAP01"})));
+  struct {
+    const char* what;
+    bool asOutput;  // Else as input, with standard output a pipe.
+    std::string output;
+  } cases[] = {{"standard output", true, ""}, {"standard input", false, kKx2wPrompt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int controller = -1;
+    int terminal = -1;
+    ASSERT_EQ(openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+    fcntl(terminal, F_SETFD, FD_CLOEXEC);
+    close(controller);
+    std::vector<std::string> command{kKx2w};
+    if (c.asOutput) command.push_back("ONE");
+    ProcessOptions options;
+    options.workingDirectory = dir_.path;
+    (c.asOutput ? options.outputDescriptor : options.inputDescriptor) = terminal;
+    ProcessResult result = RunProcess(ProgramCommand(command), options);
+    close(terminal);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.exitCode, 255);
+  }
+}
+
+// True once a child of the leader, the program, has file open on a
+// descriptor past its standard ones, within the deadline.
+bool WaitUntilProgramOpens(pid_t leader, const std::string& file) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < deadline) {
+    std::error_code ignored;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", ignored)) {
+      // "pid (name) state parent ...", where the name may hold any character.
+      std::ifstream stat(process.path() / "stat");
+      std::string line;
+      std::getline(stat, line);
+      const std::size_t nameEnd = line.rfind(')');
+      if (nameEnd == std::string::npos) continue;
+      std::istringstream fields(line.substr(nameEnd + 1));
+      char state = 0;
+      pid_t parent = 0;
+      if (!(fields >> state >> parent) || parent != leader) continue;
+      for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", ignored)) {
+        if (std::stoi(fd.path().filename().string()) > 2 &&
+            std::filesystem::read_symlink(fd.path(), ignored) == file) {
+          return true;
+        }
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// A terminal named as the WAD that goes away under a leader: no signal comes,
+// and its read gives nothing, which is the hang-up and not a short read.
+TEST_F(TerminalTest, TerminalNamedAsTheWadGoingAwayUnderALeaderEndsWith255) {
+  TerminalRun run = StartOnTerminal(kKx2w, dir_.path, "/dev/tty", Session::kUnderLeader);
+  ASSERT_TRUE(WaitUntilProgramOpens(run.pid, "/dev/tty"))
+      << "the program did not open its terminal as the WAD";
+  close(run.terminal);
+  EXPECT_EQ(WaitForChild(run.pid, 10), 255);
+  EXPECT_EQ(run.shown, "");
 }
 
 // The number of write calls counted in an io file of /proc; -1 when it

@@ -42,8 +42,8 @@ char outputBuffer[kOutputBlockSize + kOutputSpillSize];
 std::size_t outputStart;
 std::size_t outputEnd;
 // Whether standard input and output are terminals, taken at the start: a
-// terminal that has hung up no longer answers isatty. A terminal is written
-// a line at a time.
+// terminal that has hung up, before the start too, no longer answers isatty
+// but is still known as one. A terminal is written a line at a time.
 bool outputIsTerminal;
 bool inputIsTerminal;
 
@@ -79,13 +79,11 @@ void NoteBreakOff(int signalNumber) {
   if (breakOffSignal == 0) breakOffSignal = signalNumber;
 }
 
-// True when standard input is a terminal that has gone away, after a read of
-// it gave got: the read failed with EIO, or read as ended and the terminal
-// then refuses to give its settings.
-bool InputHasHungUp(ssize_t got) {
-  if (!inputIsTerminal) return false;
+// True when the descriptor is a terminal that has gone away: it refuses to
+// give its settings with EIO, as it does from its hang-up on.
+bool HasHungUp(int descriptor) {
   termios settings;
-  return (got < 0 || tcgetattr(STDIN_FILENO, &settings) != 0) && errno == EIO;
+  return tcgetattr(descriptor, &settings) != 0 && errno == EIO;
 }
 
 // How the console reaches the descriptor, for reading or for writing.
@@ -180,8 +178,8 @@ void FlushOrEndRun() {
 }  // namespace
 
 void StartTerminal() {
-  outputIsTerminal = isatty(STDOUT_FILENO) == 1;
-  inputIsTerminal = isatty(STDIN_FILENO) == 1;
+  outputIsTerminal = isatty(STDOUT_FILENO) == 1 || HasHungUp(STDOUT_FILENO);
+  inputIsTerminal = isatty(STDIN_FILENO) == 1 || HasHungUp(STDIN_FILENO);
   outputReach = ReachOf(STDOUT_FILENO, true, outputIsTerminal);
   inputReach = ReachOf(STDIN_FILENO, false, inputIsTerminal);
   inputWriterUnseen = inputReach == Reach::kWaitFirst && !inputIsTerminal;
@@ -203,6 +201,13 @@ void StartTerminal() {
 
 void EndRunIfBrokenOff() {
   if (breakOffSignal != 0) EndBrokenOffRun();
+}
+
+void EndRunIfHungUp(int descriptor) {
+  if (HasHungUp(descriptor)) {
+    NoteBreakOff(SIGHUP);
+    EndBrokenOffRun();
+  }
 }
 
 int WaitUntilReady(int descriptor, bool forWriting) {
@@ -355,7 +360,8 @@ bool ReadTypedByte(unsigned char* c) {
       continue;
     }
     // A terminal that has gone away ends the run as a hang-up does.
-    if (InputHasHungUp(got)) NoteBreakOff(SIGHUP);
+    if (error == EIO && inputIsTerminal) NoteBreakOff(SIGHUP);
+    EndRunIfHungUp(STDIN_FILENO);
     EndRunIfBrokenOff();
     if (error != 0) ReportRunTimeError(error, kConsoleReadPlace);
     return false;

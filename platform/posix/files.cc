@@ -42,6 +42,9 @@ int ReadFile(FileHandle file, void* bytes, std::size_t count, std::size_t* bytes
       if (int refused = WaitUntilReady(descriptor, false); refused != 0) return refused;
       continue;
     }
+    // The end of the file or a refused read, where a terminal named as the
+    // WAD may have gone away.
+    EndRunIfHungUp(descriptor);
     return error;
   }
   return 0;

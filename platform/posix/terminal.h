@@ -19,6 +19,11 @@ void EndRunIfBrokenOff();
 // (EINVAL when the limit of open files is 0), which ends the run.
 int WaitUntilReady(int descriptor, bool forWriting);
 
+// Ends the run as a hang-up does when the descriptor is a terminal that has
+// gone away; asked after a read of it gave nothing or failed, since the
+// system signals a hang-up to the session's leader alone.
+void EndRunIfHungUp(int descriptor);
+
 // Writes out what standard output holds back. Gives 0 or the error number of
 // a write the system refused; the text not written is then dropped. A
 // break-off signal during the write ends the run there.
