@@ -45,28 +45,31 @@ enum class Session {
 };
 
 [[noreturn]] void ExecInDirectory(const std::vector<std::string>& command,
-                                  const std::string& directory) {
+                                  const std::string& directory, int setAside) {
   RestoreEndingSignals();
+  if (setAside != 0) signal(setAside, SIG_IGN);
   if (chdir(directory.c_str()) != 0) _exit(126);
   ExecCommand(command);
 }
 
 // Starts the program on a pseudo-terminal of its own, with the argument when
-// there is one.
+// there is one, the terminal in the settings given (else the system's
+// defaults) and the signal setAside (when not 0) ignored, as nohup leaves it.
 TerminalRun StartOnTerminal(const std::string& program, const std::string& directory,
-                            const char* argument = nullptr, Session session = Session::kLeader) {
+                            const char* argument = nullptr, Session session = Session::kLeader,
+                            const termios* settings = nullptr, int setAside = 0) {
   TerminalRun run;
   std::vector<std::string> command{program};
   if (argument != nullptr) command.push_back(argument);
   command = ProgramCommand(command);
-  run.pid = forkpty(&run.terminal, nullptr, nullptr, nullptr);
+  run.pid = forkpty(&run.terminal, nullptr, settings, nullptr);
   if (run.pid != 0) return run;
-  if (session == Session::kLeader) ExecInDirectory(command, directory);
+  if (session == Session::kLeader) ExecInDirectory(command, directory, setAside);
   struct sigaction survive {};
   survive.sa_handler = [](int) {};
   sigaction(SIGHUP, &survive, nullptr);
   pid_t child = fork();
-  if (child == 0) ExecInDirectory(command, directory);
+  if (child == 0) ExecInDirectory(command, directory, setAside);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
@@ -281,6 +284,70 @@ TEST_F(TerminalTest, TerminalNamedAsTheWadGoingAwayUnderALeaderEndsWith255) {
   close(run.terminal);
   EXPECT_EQ(WaitForChild(run.pid, 10), 255);
   EXPECT_EQ(run.shown, "");
+}
+
+// The system's default settings of a terminal, made raw (cfmakeraw: no line
+// editing, no echo, no signal keys, no output translation) or only not
+// canonical.
+termios TerminalSettings(bool raw) {
+  int controller = -1;
+  int terminal = -1;
+  termios settings{};
+  EXPECT_EQ(openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(tcgetattr(terminal, &settings), 0);
+  close(controller);
+  close(terminal);
+  if (raw) {
+    cfmakeraw(&settings);
+  } else {
+    settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  }
+  return settings;
+}
+
+// A terminal left raw, as a program that ended without restoring it leaves
+// it: Enter ends the typed line, Backspace takes back a character, Ctrl+C and
+// Ctrl+\ break the run off, and the line is echoed after it, as the terminal
+// echoes nothing.
+TEST_F(TerminalTest, RawTerminalAtThePromptTakesEnterBackspaceAndCtrlC) {
+  ASSERT_TRUE(WriteFileBytes(dir_.Path("RAW.WAD"), WadBytes("PWAD", {"MAP01"})));
+  const std::string listing = kPwadHeading + "    MAP01 \r\n";
+  const termios raw = TerminalSettings(true);
+  const termios nonCanonical = TerminalSettings(false);
+  struct {
+    const char* what;
+    const termios* settings;
+    int setAside;
+    std::string keys;
+    std::string shown;  // After the prompt.
+    int exitCode;
+  } cases[] = {
+      {"Enter", &raw, 0, "RAW\r", "RAW\r\n" + listing, 0},
+      {"Backspace", &raw, 0, "RAX\x7fW\r", "RAW\r\n" + listing, 0},
+      {"Ctrl+C", &raw, 0, "RA\x03", "", 255},
+      {"Ctrl+\\", &raw, 0, "RA\x1c", "", 255},
+      // The key is then dropped, as any control character.
+      {"Ctrl+C with SIGINT set aside at the start", &raw, SIGINT, "RA\x03W\r", "RAW\r\n" + listing,
+       0},
+      // The terminal echoes, and Enter comes as a line feed.
+      {"not canonical, echoing", &nonCanonical, 0, "RAW\r", "RAW\r\n" + AsShown(listing), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalRun run =
+        StartOnTerminal(kKx2w, dir_.path, nullptr, Session::kLeader, c.settings, c.setAside);
+    ASSERT_TRUE(ReadUntil(run, kKx2wPrompt)) << run.shown;
+    Type(run, c.keys);
+    ReadUntil(run, "");  // Until the program's side closes.
+    EXPECT_EQ(WaitForChild(run.pid, 10), c.exitCode);
+    EXPECT_EQ(run.shown, kKx2wPrompt + c.shown);
+    // The program left the terminal's mode as it was.
+    termios after{};
+    EXPECT_EQ(tcgetattr(run.terminal, &after), 0);
+    EXPECT_EQ(after.c_lflag, c.settings->c_lflag);
+    EXPECT_EQ(after.c_iflag, c.settings->c_iflag);
+    close(run.terminal);
+  }
 }
 
 // The number of write calls counted in an io file of /proc; -1 when it

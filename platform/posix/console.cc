@@ -368,22 +368,51 @@ bool ReadTypedByte(unsigned char* c) {
   }
 }
 
+// True when c is the terminal's character for the key (VINTR, VERASE, ...),
+// which may be set to none.
+bool IsTerminalKey(const termios& settings, int key, unsigned char c) {
+  return settings.c_cc[key] != _POSIX_VDISABLE && c == settings.c_cc[key];
+}
+
 }  // namespace
 
 std::size_t ReadLine(char* text, std::size_t maxLength) {
   FlushOrEndRun();
+  // A terminal in raw (non-canonical) mode, as a program that ended without
+  // restoring it leaves it, passes on each key as it is typed and edits no
+  // line: the console then does the little that the terminal would, without
+  // changing its mode. One that refuses its settings has gone away, which the
+  // read then shows.
+  termios settings{};
+  const bool raw = inputIsTerminal && tcgetattr(STDIN_FILENO, &settings) == 0 &&
+                   (settings.c_lflag & ICANON) == 0;
   char line[kTypedLineMaxLength];
   std::size_t kept = 0;
   // One byte at a time, so that nothing after the line end is taken from the
   // input. The end of the input ends the line as a line end does.
   unsigned char c;
   while (ReadTypedByte(&c) && c != '\n') {
+    if (raw) {
+      // Enter.
+      if (c == '\r') break;
+      // Ctrl+C and Ctrl+\ break the run off as their signals would, which a
+      // signal set aside at the start does not.
+      if (IsTerminalKey(settings, VINTR, c)) raise(SIGINT);
+      if (IsTerminalKey(settings, VQUIT, c)) raise(SIGQUIT);
+      EndRunIfBrokenOff();
+      // Backspace.
+      if (IsTerminalKey(settings, VERASE, c)) {
+        if (kept > 0) --kept;
+        continue;
+      }
+    }
     if (c < 0x20) continue;
     if (kept < kTypedLineMaxLength) line[kept++] = static_cast<char>(c);
   }
-  // A terminal echoes what is typed; other input is echoed here, so that the
-  // output reads as the screen would show it.
-  if (!inputIsTerminal) {
+  // A terminal echoes what is typed, but for a raw one with its echo off;
+  // other input is echoed here, so that the output reads as the screen would
+  // show it.
+  if (!inputIsTerminal || (raw && (settings.c_lflag & ECHO) == 0)) {
     WriteText({line, kept});
     WriteLineEnd();
   }
