@@ -310,6 +310,9 @@ TEST_F(ProgramTest, TakesTheTypedName) {
        "TY\tP\x1b"
        "ED\r\n",
        kKx1wPrompt + "TYPED\r\n" + listing, 0},
+      // Only the codes below 32 are control characters the console drops.
+      {"DEL and the codes above it kept", "TY\x7fPED\xe9\n",
+       kKx1wPrompt + "TY\x7fPED\xe9\r\nFile TY\x7fPED\xe9 cannot be opened.\r\n", 2},
       {"Enter alone", "\n", kKx1wPrompt + "\r\n", 1},
       {"no input at all", "", kKx1wPrompt + "\r\n", 1},
       {"blanks only", "   \n", kKx1wPrompt + "   \r\nFile     cannot be opened.\r\n", 2},

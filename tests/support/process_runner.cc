@@ -19,6 +19,22 @@ void SetNonBlocking(int descriptor) {
   fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
 }
 
+std::string ReadToEnd(int descriptor) {
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = read(descriptor, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) {
+      pollfd ready{descriptor, POLLIN, 0};
+      poll(&ready, 1, 1000);
+      continue;
+    }
+    if (got <= 0) return text;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
 void RestoreEndingSignals() {
   for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE}) signal(s, SIG_DFL);
 }
@@ -65,13 +81,13 @@ void ExecCommand(const std::vector<std::string>& command) {
 }
 
 pid_t StartProcess(const std::vector<std::string>& command, const std::string& directory, int in,
-                   int out, int setAside) {
+                   int out, int setAside, int err) {
   pid_t child = fork();
   if (child == 0) {
     int null = open("/dev/null", O_RDWR);
     dup2(in >= 0 ? in : null, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
+    dup2(err >= 0 ? err : null, STDERR_FILENO);
     if (chdir(directory.c_str()) != 0) _exit(126);
     RestoreEndingSignals();
     if (setAside != 0) signal(setAside, SIG_IGN);
@@ -87,13 +103,22 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments, const Proces
   }
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) StartChild(arguments, options, in[0], out[1], err[1]);
+  if (child == 0) {
+    StartChild(arguments, options, options.inputDescriptor >= 0 ? options.inputDescriptor : in[0],
+               options.outputDescriptor >= 0 ? options.outputDescriptor : out[1], err[1]);
+  }
   close(in[0]);
   close(out[1]);
   close(err[1]);
   SetNonBlocking(in[1]);
   SetNonBlocking(out[0]);
   SetNonBlocking(err[0]);
+  int openOutputs = 2;
+  if (options.outputDescriptor >= 0) {
+    close(out[0]);
+    out[0] = -1;
+    --openOutputs;
+  }
 
   ProcessResult result;
   std::size_t inputSent = 0;
@@ -104,7 +129,6 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments, const Proces
   }
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
-  int openOutputs = 2;
   while (openOutputs > 0) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
