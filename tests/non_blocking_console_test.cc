@@ -8,9 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/process_runner.h"
@@ -58,8 +56,9 @@ TEST(NonBlockingConsoleTest, SlowReaderOfNonBlockingOutputGetsTheWholeListing) {
   SetNonBlocking(out[1]);
   pid_t child = StartProcess(ProgramCommand({KX2W_PATH, "BIG"}), dir.path, -1, out[1]);
   close(out[1]);
-  // The pipe fills up long before the reader starts.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The reader starts once the pipe is full and the program has met a write
+  // that would wait.
+  EXPECT_TRUE(WaitUntilPipeIsFull(out[0], child, 30)) << "the pipe did not fill";
   const std::string output = ReadAll(out[0]);
   close(out[0]);
   EXPECT_EQ(ExitCodeOf(child), 0);
@@ -77,7 +76,11 @@ TEST(NonBlockingConsoleTest, NameTypedLateOnNonBlockingInputIsRead) {
   pid_t child = StartProcess(ProgramCommand({KX2W_PATH}), dir.path, in[0], out[1]);
   close(in[0]);
   close(out[1]);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The name comes once the program waits for it: the prompt is out, and it
+  // sleeps, having found the input empty.
+  pollfd prompt{out[0], POLLIN, 0};
+  EXPECT_EQ(poll(&prompt, 1, 30000), 1) << "no prompt";
+  EXPECT_TRUE(WaitUntilAsleep(child, 30)) << "the program did not wait for the name";
   // A program that has stopped reading makes this write fail, not end the test.
   signal(SIGPIPE, SIG_IGN);
   EXPECT_EQ(write(in[1], "LATE\n", 5), 5);
