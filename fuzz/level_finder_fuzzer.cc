@@ -19,6 +19,7 @@
 
 #include "levelfinder/run_level_finder.h"
 #include "platform/memory/memory_platform.h"
+#include "tests/support/expected_output.h"
 #include "tests/support/report_model.h"
 #include "variants/variants.h"
 
@@ -54,14 +55,11 @@ Outcome RunInMemory(const Variant& variant) {
           memoryRunResult.errorReport, memoryRunResult.exitCode};
 }
 
-std::string Report(int errorNumber, std::string_view place) {
-  return "Runtime error " + std::to_string(errorNumber) + " at " + std::string(place) + ".";
-}
-
 // Cuts the outcome at the console's room: the write that does not fit fails as on a full disk.
 Outcome WithinRoom(Outcome outcome, std::size_t room) {
   if (outcome.output.size() <= room) return outcome;
-  return {outcome.output.substr(0, room), Report(28, "0003:0001"), 28};
+  return {outcome.output.substr(0, room),
+          RunTimeErrorLine(kMemoryOutputFullError, places::kConsoleWrite), kMemoryOutputFullError};
 }
 
 }  // namespace
@@ -96,20 +94,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string prompt = name == 3 ? std::string(variant.prompt) : "";
   Outcome listing;
   if (name == 2) {
-    listing = {"File GONE cannot be opened.\r\n", "", 2};
+    listing = {CannotBeOpened("GONE"), "", 2};
   } else {
     ModelOutcome model =
         ModelListing(wadName, {reinterpret_cast<const char*>(data + 2), size - 2}, mapLevels);
     listing = {prompt + model.output, model.errorReport, model.exitCode};
   }
-  const bool seekReached =
-      name != 2 && listing.exitCode != 2 && listing.errorReport != Report(100, "0002:0001");
+  const bool seekReached = name != 2 && listing.exitCode != 2 &&
+                           listing.errorReport != RunTimeErrorLine(100, places::kReadHeader);
 
   Outcome expected = listing;
   if (refusal == Refusal::kSeek && seekReached) {
-    expected = {prompt, Report(kSeekError, "0002:0002"), kSeekError};
+    expected = {prompt, RunTimeErrorLine(kSeekError, places::kSeekDirectory), kSeekError};
   } else if (refusal == Refusal::kClose && listing.exitCode == 0) {
-    expected.errorReport = Report(kCloseError, "0001:0001");
+    expected.errorReport = RunTimeErrorLine(kCloseError, places::kCloseWad);
     expected.exitCode = kCloseError;
   }
   expected = WithinRoom(expected, room);
@@ -118,9 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Which read is refused depends on the read-ahead; the refusal must
     // still end the run at a read, with nothing written that the listing
     // would not have written before it.
-    const bool atRead =
-        got.errorReport == Report(kReadError, "0002:0003") ||
-        (got.errorReport == Report(kReadError, "0002:0001") && got.output == prompt);
+    const bool atRead = got.errorReport == RunTimeErrorLine(kReadError, places::kReadEntry) ||
+                        (got.errorReport == RunTimeErrorLine(kReadError, places::kReadHeader) &&
+                         got.output == prompt);
     if (!atRead || got.exitCode != kReadError || !expected.output.starts_with(got.output)) {
       Fail("a refused read ended the run wrongly", got, expected);
     }

@@ -95,8 +95,10 @@ TEST(DescriptorTest, WaitsPastDescriptor1023AsOnALowOne) {
     int exitCode;
   } cases[] = {
       // No seek on either: the header is read, the seek to the directory refused.
-      {"a FIFO whose header comes late", false, false, "Runtime error 29 at 0002:0002.\n", 29},
-      {"a pipe whose header comes late", true, false, "Runtime error 29 at 0002:0002.\n", 29},
+      {"a FIFO whose header comes late", false, false,
+       RunTimeErrorReport(29, places::kSeekDirectory), 29},
+      {"a pipe whose header comes late", true, false,
+       RunTimeErrorReport(29, places::kSeekDirectory), 29},
       {"a FIFO waited on, broken off", false, true, "", 255},
       {"a pipe waited on, broken off", true, true, "", 255},
   };
@@ -156,14 +158,14 @@ TEST(DescriptorTest, DescriptorOpenTheWrongWayRoundIsReportedAtOnce) {
   } cases[] = {
       // Standard input is the test's pipe, which nothing is written to.
       {"standard output the read end of a pipe", "exec \"$@\" >&0", "MAP", "",
-       "Runtime error 9 at 0003:0001.\n"},
+       RunTimeErrorReport(9, places::kConsoleWrite)},
       {"standard input the write end of a pipe", "exec \"$@\" <&1", "", kKx2wPrompt,
-       "Runtime error 9 at 0003:0002.\n"},
+       RunTimeErrorReport(9, places::kConsoleRead)},
       // The WAD is then opened as descriptor 1, for reading only.
       {"standard output closed, a FIFO not a WAD", "exec \"$@\" >&-", fifo, "",
-       "Runtime error 9 at 0003:0001.\n"},
+       RunTimeErrorReport(9, places::kConsoleWrite)},
       {"standard output closed, a file not a WAD", "exec \"$@\" >&-", "NOTE.TXT", "",
-       "Runtime error 9 at 0003:0001.\n"},
+       RunTimeErrorReport(9, places::kConsoleWrite)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

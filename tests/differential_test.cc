@@ -16,8 +16,6 @@
 
 namespace {
 
-// The entries that fill the read-ahead exactly.
-
 constexpr int kFilesPerBlock = 100;
 constexpr int kBlocks = 8;
 

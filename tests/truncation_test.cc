@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/expected_output.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/report_model.h"
 #include "tools/wad_builder.h"
@@ -77,10 +78,10 @@ TEST_P(TruncationTest, EveryCutListsTheWholeEntriesThenFailsWithError100) {
       EXPECT_EQ(result.exitCode, 0);
     } else if (cut < 12) {
       EXPECT_EQ(result.output, "");
-      EXPECT_EQ(result.error, "Runtime error 100 at 0002:0001.\n");
+      EXPECT_EQ(result.error, RunTimeErrorReport(100, places::kReadHeader));
       EXPECT_EQ(result.exitCode, 100);
     } else {
-      EXPECT_EQ(result.error, "Runtime error 100 at 0002:0003.\n");
+      EXPECT_EQ(result.error, RunTimeErrorReport(100, places::kReadEntry));
       EXPECT_EQ(result.exitCode, 100);
     }
     if (HasFailure()) return;

@@ -3,6 +3,35 @@
 #define KESTRIX_TESTS_SUPPORT_EXPECTED_OUTPUT_H_
 
 #include <string>
+#include <string_view>
+
+// The places that the run-time error report names, as it shows them.
+namespace places {
+inline constexpr std::string_view kCloseWad = "0001:0001";
+inline constexpr std::string_view kReadHeader = "0002:0001";
+inline constexpr std::string_view kSeekDirectory = "0002:0002";
+inline constexpr std::string_view kReadEntry = "0002:0003";
+inline constexpr std::string_view kConsoleWrite = "0003:0001";
+inline constexpr std::string_view kConsoleRead = "0003:0002";
+}  // namespace places
+
+// The run-time error report's line for the error number at the place, without a line end.
+inline std::string RunTimeErrorLine(int errorNumber, std::string_view place) {
+  return "Runtime error " + std::to_string(errorNumber) + " at " + std::string(place) + ".";
+}
+
+// What the terminal programs write on standard error for that report.
+inline std::string RunTimeErrorReport(int errorNumber, std::string_view place) {
+  return RunTimeErrorLine(errorNumber, place) + "\n";
+}
+
+// The two messages about the file, each a whole line.
+inline std::string CannotBeOpened(std::string_view name) {
+  return "File " + std::string(name) + " cannot be opened.\r\n";
+}
+inline std::string NotInWadFormat(std::string_view name) {
+  return "File " + std::string(name) + " is not in wad format.\r\n";
+}
 
 inline const std::string kNoLevels = "This wad contains no level data.\r\n";
 inline const std::string kIwadHeading = "The following level(s) were found in this IWAD wad:\r\n";

@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <set>
 
+#include "tests/support/expected_output.h"
+
 namespace {
 
 // Every level name of a game, in upper case.
@@ -42,7 +44,7 @@ ModelOutcome ModelListing(std::string_view wadName, std::string_view wadBytes, b
   ModelOutcome outcome;
   outcome.textEnds.push_back(true);
   if (wadBytes.size() < 12) {
-    outcome.errorReport = "Runtime error 100 at 0002:0001.";
+    outcome.errorReport = RunTimeErrorLine(100, places::kReadHeader);
     outcome.exitCode = 100;
     return outcome;
   }
@@ -58,7 +60,7 @@ ModelOutcome ModelListing(std::string_view wadName, std::string_view wadBytes, b
   for (std::int64_t entry = 0; entry < lumpCount; ++entry) {
     const std::uint64_t start = directoryOffset + 16 * static_cast<std::uint64_t>(entry);
     if (start + 16 > wadBytes.size()) {
-      outcome.errorReport = "Runtime error 100 at 0002:0003.";
+      outcome.errorReport = RunTimeErrorLine(100, places::kReadEntry);
       outcome.exitCode = 100;
       return outcome;
     }
