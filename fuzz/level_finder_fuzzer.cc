@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (name == 2) {
     listing = {CannotBeOpened("GONE"), "", 2};
   } else {
-    ModelOutcome model =
-        ModelListing(wadName, {reinterpret_cast<const char*>(data + 2), size - 2}, mapLevels);
+    ModelOutcome model = ModelListing(wadName, {reinterpret_cast<const char*>(data + 2), size - 2},
+                                      variant.levelPattern);
     listing = {prompt + model.output, model.errorReport, model.exitCode};
   }
   const bool seekReached = name != 2 && listing.exitCode != 2 &&

@@ -47,7 +47,7 @@ class BreakOffTest : public testing::Test {
     dir_ = new TempDir;
     const std::string wad = LevelsWad(kEntries);
     ASSERT_TRUE(WriteFileBytes(dir_->Path("ALL.WAD"), wad));
-    listing_ = new ModelOutcome(ModelListing("ALL.WAD", wad, true));
+    listing_ = new ModelOutcome(ModelListing("ALL.WAD", wad, LevelPattern::MapNumber));
   }
   static void TearDownTestSuite() {
     delete listing_;

@@ -148,14 +148,15 @@ TEST_P(DifferentialTest, ProgramsPrintWhatTheModelSays) {
   for (int file = 0; file < kFilesPerBlock; ++file) {
     const std::string bytes = file % 2 == 0 ? GeneratedWad(draw) : MutatedWad(draw);
     ASSERT_TRUE(WriteFileBytes(dir.Path("CASE.WAD"), bytes));
-    for (bool mapLevels : {true, false}) {
-      const ModelOutcome expected = ModelListing("CASE", bytes, mapLevels);
+    for (const auto& [program, levelPattern] :
+         {std::pair{KX2W_PATH, LevelPattern::MapNumber},
+          std::pair{KX1W_PATH, LevelPattern::EpisodeMission}}) {
+      const ModelOutcome expected = ModelListing("CASE", bytes, levelPattern);
       ProcessOptions options;
       options.workingDirectory = dir.path;
-      ProcessResult result =
-          RunProcess(ProgramCommand({mapLevels ? KX2W_PATH : KX1W_PATH, "CASE"}), options);
-      SCOPED_TRACE("block " + std::to_string(GetParam()) + " file " + std::to_string(file) +
-                   (mapLevels ? " kx2w" : " kx1w"));
+      ProcessResult result = RunProcess(ProgramCommand({program, "CASE"}), options);
+      SCOPED_TRACE("block " + std::to_string(GetParam()) + " file " + std::to_string(file) + " " +
+                   program);
       EXPECT_EQ(result.output, expected.output);
       EXPECT_EQ(result.error, expected.errorReport.empty() ? "" : expected.errorReport + "\n");
       ASSERT_EQ(result.exitCode, expected.exitCode);

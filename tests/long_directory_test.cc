@@ -44,7 +44,8 @@ TEST(LongDirectoryTest, ListsEveryLevelAcrossRefillsOfTheReadAhead) {
     const std::string wad = WadBytes("PWAD", names);
     ASSERT_TRUE(WriteFileBytes(dir.Path("LONG.WAD"), wad));
     ProcessResult result = RunProcess(ProgramCommand({kKx2w, dir.Path("LONG.WAD")}));
-    EXPECT_EQ(result.output, ModelListing("LONG.WAD", wad, true).output) << c.entries << " entries";
+    EXPECT_EQ(result.output, ModelListing("LONG.WAD", wad, LevelPattern::MapNumber).output)
+        << c.entries << " entries";
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.exitCode, 0);
   }
@@ -59,7 +60,8 @@ TEST(LongDirectoryTest, ReportsADirectoryCutShortAfterItsLastWholeEntry) {
     bytes += std::string("MAP99\0\0", 7);  // Part of one more entry.
     ASSERT_TRUE(WriteFileBytes(dir.Path("CUT.WAD"), bytes));
     ProcessResult result = RunProcess(ProgramCommand({kKx2w, dir.Path("CUT.WAD")}));
-    EXPECT_EQ(result.output, ModelListing("CUT.WAD", bytes, true).output) << entries << " entries";
+    EXPECT_EQ(result.output, ModelListing("CUT.WAD", bytes, LevelPattern::MapNumber).output)
+        << entries << " entries";
     EXPECT_EQ(result.error, RunTimeErrorReport(100, places::kReadEntry));
     EXPECT_EQ(result.exitCode, 100);
   }

@@ -62,7 +62,7 @@ TEST(NonBlockingConsoleTest, SlowReaderOfNonBlockingOutputGetsTheWholeListing) {
   const std::string output = ReadAll(out[0]);
   close(out[0]);
   EXPECT_EQ(ExitCodeOf(child), 0);
-  EXPECT_TRUE(output == ModelListing("BIG", wad, true).output)
+  EXPECT_TRUE(output == ModelListing("BIG", wad, LevelPattern::MapNumber).output)
       << output.size() << " bytes of output";
 }
 

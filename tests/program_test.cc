@@ -89,7 +89,7 @@ TEST_F(ProgramTest, ListsNineNamesToALine) {
 TEST_F(ProgramTest, WritesTheHeadingOnceForAnyNumberOfLevels) {
   const std::string wad = LevelsWad(70000);
   Write("MANY.WAD", wad);
-  const std::string listing = ModelListing("MANY", wad, true).output;
+  const std::string listing = ModelListing("MANY", wad, LevelPattern::MapNumber).output;
   ExpectRun(Run(kKx2w, {"MANY"}), listing, "", 0);
 }
 

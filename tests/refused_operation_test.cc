@@ -109,7 +109,7 @@ TEST_P(RefusedOperationTest, EndsThroughTheRunTimeErrorReport) {
   ProcessResult result = RunProcess(c.withFiu ? WithFiu(c.refusal, c.errorNumber, command)
                                               : WithShim("KESTRIX_REFUSE=" + c.refusal, command),
                                     options);
-  const std::string listing = ModelListing("TEST.WAD", *c.wad, true).output;
+  const std::string listing = ModelListing("TEST.WAD", *c.wad, LevelPattern::MapNumber).output;
   EXPECT_EQ(result.error, RunTimeErrorReport(c.errorNumber, c.place));
   EXPECT_EQ(result.exitCode, c.errorNumber);
   switch (c.written) {

@@ -51,11 +51,12 @@ Layout MakeLayout() {
 }
 
 struct Program {
+  const char* name;
   const char* path;
-  bool mapLevels;  // MAPxy (kx2w), else ExMy (kx1w).
+  LevelPattern levelPattern;
 };
 
-void PrintTo(const Program& program, std::ostream* out) { *out << program.path; }
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
 
 class TruncationTest : public testing::TestWithParam<Program> {};
 
@@ -72,7 +73,7 @@ TEST_P(TruncationTest, EveryCutListsTheWholeEntriesThenFailsWithError100) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
     // The levels among the whole entries, and the last line ended only when
     // the file is whole.
-    EXPECT_EQ(result.output, ModelListing("CUT", bytes, GetParam().mapLevels).output);
+    EXPECT_EQ(result.output, ModelListing("CUT", bytes, GetParam().levelPattern).output);
     if (cut == layout.bytes.size()) {
       EXPECT_EQ(result.error, "");
       EXPECT_EQ(result.exitCode, 0);
@@ -89,9 +90,10 @@ TEST_P(TruncationTest, EveryCutListsTheWholeEntriesThenFailsWithError100) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TruncationTest,
-                         testing::Values(Program{KX2W_PATH, true}, Program{KX1W_PATH, false}),
+                         testing::Values(Program{"kx2w", KX2W_PATH, LevelPattern::MapNumber},
+                                         Program{"kx1w", KX1W_PATH, LevelPattern::EpisodeMission}),
                          [](const testing::TestParamInfo<Program>& info) {
-                           return std::string(info.param.mapLevels ? "kx2w" : "kx1w");
+                           return std::string(info.param.name);
                          });
 
 }  // namespace

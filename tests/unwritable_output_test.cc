@@ -134,7 +134,7 @@ TEST(UnwritableOutputTest, ClosedStandardOutputEndsWithErrorNumber9) {
 TEST(UnwritableOutputTest, FileSizeLimitEndsBySigxfszUnlessItIsSetAside) {
   TempDir dir;
   ASSERT_TRUE(WriteFileBytes(dir.Path("LARGE.WAD"), kLargeWad));
-  const std::string listing = ModelListing("LARGE", kLargeWad, true).output;
+  const std::string listing = ModelListing("LARGE", kLargeWad, LevelPattern::MapNumber).output;
   struct {
     const char* what;
     std::string script;

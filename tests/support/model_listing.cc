@@ -13,7 +13,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: model_listing WAD [--episodes]\n");
     return 2;
   }
-  const std::string output = ModelListing(argv[1], ReadFileBytes(argv[1]), argc == 2).output;
+  const LevelPattern levelPattern =
+      argc == 2 ? LevelPattern::MapNumber : LevelPattern::EpisodeMission;
+  const std::string output = ModelListing(argv[1], ReadFileBytes(argv[1]), levelPattern).output;
   return std::fwrite(output.data(), 1, output.size(), stdout) == output.size() &&
                  std::fflush(stdout) == 0
              ? 0
