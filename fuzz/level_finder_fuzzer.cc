@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* const kArguments[] = {"FUZZ.WAD", "FUZZ", "GONE", nullptr};
   memoryRunSetup = MemoryRunSetup{};
   memoryRunSetup.argument = kArguments[name];
-  memoryRunSetup.typedLine = "FUZZ";
+  memoryRunSetup.typedInput = "FUZZ";
   memoryRunSetup.fileName = "FUZZ.WAD";
   memoryRunSetup.fileBytes = data + 2;
   memoryRunSetup.fileSize = size - 2;
@@ -91,21 +91,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // What the model says for this file, before any refusal.
   const std::string wadName = name == 0 ? "FUZZ.WAD" : name == 2 ? "GONE" : "FUZZ";
-  const std::string prompt = name == 3 ? std::string(variant.prompt) : "";
+  // The prompt and the typed name's echo come before anything of the file.
+  const std::string typed = name == 3 ? std::string(variant.prompt) + "FUZZ\r\n" : "";
   Outcome listing;
   if (name == 2) {
     listing = {CannotBeOpened("GONE"), "", 2};
   } else {
     ModelOutcome model = ModelListing(wadName, {reinterpret_cast<const char*>(data + 2), size - 2},
                                       variant.levelPattern);
-    listing = {prompt + model.output, model.errorReport, model.exitCode};
+    listing = {typed + model.output, model.errorReport, model.exitCode};
   }
   const bool seekReached = name != 2 && listing.exitCode != 2 &&
                            listing.errorReport != RunTimeErrorLine(100, places::kReadHeader);
 
   Outcome expected = listing;
   if (refusal == Refusal::kSeek && seekReached) {
-    expected = {prompt, RunTimeErrorLine(kSeekError, places::kSeekDirectory), kSeekError};
+    expected = {typed, RunTimeErrorLine(kSeekError, places::kSeekDirectory), kSeekError};
   } else if (refusal == Refusal::kClose && listing.exitCode == 0) {
     expected.errorReport = RunTimeErrorLine(kCloseError, places::kCloseWad);
     expected.exitCode = kCloseError;
@@ -118,15 +119,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // would not have written before it.
     const bool atRead = got.errorReport == RunTimeErrorLine(kReadError, places::kReadEntry) ||
                         (got.errorReport == RunTimeErrorLine(kReadError, places::kReadHeader) &&
-                         got.output == prompt);
+                         got.output == typed);
     if (!atRead || got.exitCode != kReadError || !expected.output.starts_with(got.output)) {
       Fail("a refused read ended the run wrongly", got, expected);
     }
     return 0;
   }
   if (!(got == expected)) Fail("the run differs from the model", got, expected);
-  const bool promptWritten = got.output.size() >= prompt.size();
-  if (name != 2 && promptWritten && memoryRunResult.openCalls != (name == 0 ? 1 : 2)) {
+  const bool typedWritten = got.output.size() >= typed.size();
+  if (name != 2 && typedWritten && memoryRunResult.openCalls != (name == 0 ? 1 : 2)) {
     Fail("the file was not opened as named", got, expected);
   }
   return 0;

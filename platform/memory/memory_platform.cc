@@ -44,12 +44,19 @@ void WriteText(std::string_view text) {
 void WriteLineEnd() { WriteText(kLineEnd); }
 
 std::size_t ReadLine(char* text, std::size_t maxLength) {
+  char line[kTypedLineMaxLength];
   std::size_t kept = 0;
-  for (char c : memoryRunSetup.typedLine) {
-    if (static_cast<unsigned char>(c) < 0x20 || kept == maxLength) continue;
-    text[kept++] = c;
+  for (char c : memoryRunSetup.typedInput) {
+    if (c == '\n') break;
+    if (static_cast<unsigned char>(c) < 0x20 || kept == kTypedLineMaxLength) continue;
+    line[kept++] = c;
   }
-  return kept;
+  // No device echoes the input: it is written once the line is read.
+  WriteText({line, kept});
+  WriteLineEnd();
+  const std::size_t length = kept < maxLength ? kept : maxLength;
+  std::memcpy(text, line, length);
+  return length;
 }
 
 int ArgumentCount() { return memoryRunSetup.argument == nullptr ? 0 : 1; }

@@ -22,7 +22,7 @@ extern std::jmp_buf memoryRunEnd;
 // What a run gets from its platform; set before StartPlatform.
 struct MemoryRunSetup {
   const char* argument;            // The first argument; nullptr for none.
-  std::string_view typedLine;      // What ReadLine gives, line end excluded.
+  std::string_view typedInput;     // ReadLine takes its first line, to a line feed or its end.
   const char* fileName;            // The one name OpenFile opens.
   const unsigned char* fileBytes;  // The file's contents.
   std::size_t fileSize;
