@@ -15,7 +15,6 @@ constexpr FileHandle kMemoryFileHandle = 3;
 constexpr int kBadHandleError = 9;
 std::size_t filePosition;
 bool fileOpen;
-int readCalls;
 
 }  // namespace
 
@@ -24,9 +23,9 @@ void StartPlatform(int, char**) {
   memoryRunResult.errorReport[0] = '\0';
   memoryRunResult.exitCode = -1;
   memoryRunResult.openCalls = 0;
+  memoryRunResult.readCalls = 0;
   filePosition = 0;
   fileOpen = false;
-  readCalls = 0;
 }
 
 void WriteText(std::string_view text) {
@@ -75,7 +74,12 @@ bool OpenFile(const char* name, FileHandle* file) {
 int ReadFile(FileHandle file, void* bytes, std::size_t count, std::size_t* bytesRead) {
   *bytesRead = 0;
   if (file != kMemoryFileHandle || !fileOpen) return kBadHandleError;
-  if (++readCalls == memoryRunSetup.refusedReadCall) return memoryRunSetup.readError;
+  if (memoryRunResult.readCalls < kMemoryReadsKept) {
+    memoryRunResult.readCounts[memoryRunResult.readCalls] = count;
+  }
+  if (++memoryRunResult.readCalls == memoryRunSetup.refusedReadCall) {
+    return memoryRunSetup.readError;
+  }
   std::size_t left =
       filePosition < memoryRunSetup.fileSize ? memoryRunSetup.fileSize - filePosition : 0;
   std::size_t part = count < left ? count : left;

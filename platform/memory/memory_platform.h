@@ -1,6 +1,7 @@
-// A platform that lives in memory, for running the level finder many times in
-// one process (the fuzz target): the WAD file is a byte range, the console a
-// bounded buffer, and ending the run jumps back to whoever started it.
+// A platform that lives in memory, for running the level finder, or a part
+// of it, many times in one process (its tests, the fuzz target): the WAD file
+// is a byte range, the console a bounded buffer, and ending the run jumps
+// back to whoever started it.
 #ifndef KESTRIX_PLATFORM_MEMORY_MEMORY_PLATFORM_H_
 #define KESTRIX_PLATFORM_MEMORY_MEMORY_PLATFORM_H_
 
@@ -36,13 +37,18 @@ struct MemoryRunSetup {
 // The error number of a console write that found the buffer full, as a full disk's.
 inline constexpr int kMemoryOutputFullError = 28;
 
+// The reads of the file whose size MemoryRunResult keeps.
+inline constexpr int kMemoryReadsKept = 64;
+
 // How the run went; valid after the jump back.
 struct MemoryRunResult {
   char output[kMemoryOutputMaxSize];  // What the console got.
   std::size_t outputLength;
-  char errorReport[kRunTimeErrorTextSize];  // The run-time error report's line, or empty.
-  int exitCode;
-  int openCalls;  // Opens asked for, failed ones included.
+  char errorReport[kRunTimeErrorTextSize];   // The run-time error report's line, or empty.
+  int exitCode;                              // -1 while the run goes on.
+  int openCalls;                             // Opens asked for, failed ones included.
+  int readCalls;                             // Reads of the file asked for.
+  std::size_t readCounts[kMemoryReadsKept];  // The bytes that each of the first asked for.
 };
 
 extern MemoryRunSetup memoryRunSetup;
