@@ -20,6 +20,7 @@
 #include "levelfinder/run_level_finder.h"
 #include "platform/memory/memory_platform.h"
 #include "tests/support/expected_output.h"
+#include "tests/support/memory_run.h"
 #include "tests/support/report_model.h"
 #include "variants/variants.h"
 
@@ -31,14 +32,7 @@ constexpr int kCloseError = 52;  // EBADE
 
 enum class Refusal { kNone, kRead, kSeek, kClose };
 
-struct Outcome {
-  std::string output;
-  std::string errorReport;
-  int exitCode;
-  bool operator==(const Outcome&) const = default;
-};
-
-[[noreturn]] void Fail(const char* what, const Outcome& got, const Outcome& expected) {
+[[noreturn]] void Fail(const char* what, const MemoryOutcome& got, const MemoryOutcome& expected) {
   std::fprintf(stderr, "%s\n got: exit %d, report \"%s\", output \"%s\"\n", what, got.exitCode,
                got.errorReport.c_str(), got.output.c_str());
   std::fprintf(stderr, " expected: exit %d, report \"%s\", output \"%s\"\n", expected.exitCode,
@@ -46,17 +40,13 @@ struct Outcome {
   std::abort();
 }
 
-Outcome RunInMemory(const Variant& variant) {
-  if (setjmp(memoryRunEnd) == 0) {
-    StartPlatform(0, nullptr);
-    EndRun(RunLevelFinder(variant));
-  }
-  return {std::string(memoryRunResult.output, memoryRunResult.outputLength),
-          memoryRunResult.errorReport, memoryRunResult.exitCode};
+// A run of the program as its entry makes it.
+MemoryOutcome RunProgram(const MemoryRunSetup& setup, const Variant& variant) {
+  return RunInMemory(setup, [&variant] { EndRun(RunLevelFinder(variant)); });
 }
 
 // Cuts the outcome at the console's room: the write that does not fit fails as on a full disk.
-Outcome WithinRoom(Outcome outcome, std::size_t room) {
+MemoryOutcome WithinRoom(MemoryOutcome outcome, std::size_t room) {
   if (outcome.output.size() <= room) return outcome;
   return {outcome.output.substr(0, room),
           RunTimeErrorLine(kMemoryOutputFullError, places::kConsoleWrite), kMemoryOutputFullError};
@@ -74,26 +64,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Variant& variant = mapLevels ? kKx2wVariant : kKx1wVariant;
 
   const char* const kArguments[] = {"FUZZ.WAD", "FUZZ", "GONE", nullptr};
-  memoryRunSetup = MemoryRunSetup{};
-  memoryRunSetup.argument = kArguments[name];
-  memoryRunSetup.typedInput = "FUZZ";
-  memoryRunSetup.fileName = "FUZZ.WAD";
-  memoryRunSetup.fileBytes = data + 2;
-  memoryRunSetup.fileSize = size - 2;
-  memoryRunSetup.outputCapacity = room;
-  memoryRunSetup.refusedReadCall = refusal == Refusal::kRead ? refusedRead : 0;
-  memoryRunSetup.readError = kReadError;
-  memoryRunSetup.seekError = refusal == Refusal::kSeek ? kSeekError : 0;
-  memoryRunSetup.closeError = refusal == Refusal::kClose ? kCloseError : 0;
+  MemoryRunSetup setup{};
+  setup.argument = kArguments[name];
+  setup.typedInput = "FUZZ";
+  setup.fileName = "FUZZ.WAD";
+  setup.fileBytes = data + 2;
+  setup.fileSize = size - 2;
+  setup.outputCapacity = room;
+  setup.refusedReadCall = refusal == Refusal::kRead ? refusedRead : 0;
+  setup.readError = kReadError;
+  setup.seekError = refusal == Refusal::kSeek ? kSeekError : 0;
+  setup.closeError = refusal == Refusal::kClose ? kCloseError : 0;
 
-  const Outcome got = RunInMemory(variant);
-  if (!(RunInMemory(variant) == got)) Fail("a second run differs", RunInMemory(variant), got);
+  const MemoryOutcome got = RunProgram(setup, variant);
+  if (!(RunProgram(setup, variant) == got)) {
+    Fail("a second run differs", RunProgram(setup, variant), got);
+  }
 
   // What the model says for this file, before any refusal.
   const std::string wadName = name == 0 ? "FUZZ.WAD" : name == 2 ? "GONE" : "FUZZ";
   // The prompt and the typed name's echo come before anything of the file.
   const std::string typed = name == 3 ? std::string(variant.prompt) + "FUZZ\r\n" : "";
-  Outcome listing;
+  MemoryOutcome listing;
   if (name == 2) {
     listing = {CannotBeOpened("GONE"), "", 2};
   } else {
@@ -104,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool seekReached = name != 2 && listing.exitCode != 2 &&
                            listing.errorReport != RunTimeErrorLine(100, places::kReadHeader);
 
-  Outcome expected = listing;
+  MemoryOutcome expected = listing;
   if (refusal == Refusal::kSeek && seekReached) {
     expected = {typed, RunTimeErrorLine(kSeekError, places::kSeekDirectory), kSeekError};
   } else if (refusal == Refusal::kClose && listing.exitCode == 0) {

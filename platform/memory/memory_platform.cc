@@ -1,4 +1,5 @@
-// The platform's services served from memory: see memory_platform.h.
+// The platform's services served from memory, but for the console: see
+// memory_platform.h.
 #include "platform/memory/memory_platform.h"
 
 #include <cstring>
@@ -24,11 +25,13 @@ void StartPlatform(int, char**) {
   memoryRunResult.exitCode = -1;
   memoryRunResult.openCalls = 0;
   memoryRunResult.readCalls = 0;
+  memoryRunResult.typedTaken = 0;
+  memoryRunResult.seekCalls = 0;
   filePosition = 0;
   fileOpen = false;
 }
 
-void WriteText(std::string_view text) {
+void AppendMemoryOutput(std::string_view text) {
   std::size_t capacity = memoryRunSetup.outputCapacity < kMemoryOutputMaxSize
                              ? memoryRunSetup.outputCapacity
                              : kMemoryOutputMaxSize;
@@ -40,22 +43,10 @@ void WriteText(std::string_view text) {
   if (part < text.size()) ReportRunTimeError(kMemoryOutputFullError, kConsoleWritePlace);
 }
 
-void WriteLineEnd() { WriteText(kLineEnd); }
-
-std::size_t ReadLine(char* text, std::size_t maxLength) {
-  char line[kTypedLineMaxLength];
-  std::size_t kept = 0;
-  for (char c : memoryRunSetup.typedInput) {
-    if (c == '\n') break;
-    if (static_cast<unsigned char>(c) < 0x20 || kept == kTypedLineMaxLength) continue;
-    line[kept++] = c;
-  }
-  // No device echoes the input: it is written once the line is read.
-  WriteText({line, kept});
-  WriteLineEnd();
-  const std::size_t length = kept < maxLength ? kept : maxLength;
-  std::memcpy(text, line, length);
-  return length;
+bool TakeTypedByte(char* byte) {
+  if (memoryRunResult.typedTaken == memoryRunSetup.typedInput.size()) return false;
+  *byte = memoryRunSetup.typedInput[memoryRunResult.typedTaken++];
+  return true;
 }
 
 int ArgumentCount() { return memoryRunSetup.argument == nullptr ? 0 : 1; }
@@ -91,7 +82,9 @@ int ReadFile(FileHandle file, void* bytes, std::size_t count, std::size_t* bytes
 
 int SeekFile(FileHandle file, std::uint32_t offset) {
   if (file != kMemoryFileHandle || !fileOpen) return kBadHandleError;
-  if (memoryRunSetup.seekError != 0) return memoryRunSetup.seekError;
+  if (++memoryRunResult.seekCalls == 1 && memoryRunSetup.seekError != 0) {
+    return memoryRunSetup.seekError;
+  }
   filePosition = offset;
   return 0;
 }
