@@ -1,19 +1,21 @@
 // The fuzz target: runs the level finder on arbitrary bytes as the WAD file,
 // in memory, and checks every run against the independent model of the
-// report. The first two bytes of an input choose how the run is set up:
+// report. The first three bytes of an input choose how the run is set up:
 //
-//   byte 0, bit 0     the program: 0 kx2w (MAP levels), 1 kx1w (ExMy levels)
-//   byte 0, bits 1-2  the name: 0 "FUZZ.WAD", 1 "FUZZ" (found as FUZZ.WAD),
+//   byte 0            the program: its place in the table of level finders
+//                     (kLevelFinders: 0 kx2w, 1 kx1w), modulo their number
+//   byte 1, bits 0-1  the name: 0 "FUZZ.WAD", 1 "FUZZ" (found as FUZZ.WAD),
 //                     2 "GONE" (no such file), 3 "FUZZ" typed at the prompt
-//   byte 0, bits 3-4  a refused operation: 0 none, 1 a read, 2 the seek, 3 the close
-//   byte 0, bits 5-7  which read is refused, counted from 1
-//   byte 1            the console's room: below 128 all it needs, else (byte - 128) * 4 bytes
+//   byte 1, bits 2-3  a refused operation: 0 none, 1 a read, 2 the seek, 3 the close
+//   byte 1, bits 4-6  which read is refused, counted from 1
+//   byte 2            the console's room: below 128 all it needs, else (byte - 128) * 4 bytes
 //
 // The rest is the file. Each input runs twice: the second run must give the
 // same as the first, which shows that no state is left over from a run.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -55,21 +57,22 @@ MemoryOutcome WithinRoom(MemoryOutcome outcome, std::size_t room) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
-  const bool mapLevels = (data[0] & 1) == 0;
-  const int name = data[0] >> 1 & 3;
-  const auto refusal = static_cast<Refusal>(data[0] >> 3 & 3);
-  const int refusedRead = (data[0] >> 5) + 1;
-  const std::size_t room = data[1] < 128 ? kMemoryOutputMaxSize : (data[1] - 128u) * 4;
-  const Variant& variant = mapLevels ? kKx2wVariant : kKx1wVariant;
+  constexpr std::size_t kSetUp = 3;
+  if (size < kSetUp) return 0;
+  const Variant& variant = kLevelFinders[data[0] % std::size(kLevelFinders)].variant;
+  const int name = data[1] & 3;
+  const auto refusal = static_cast<Refusal>(data[1] >> 2 & 3);
+  const int refusedRead = (data[1] >> 4 & 7) + 1;
+  const std::size_t room = data[2] < 128 ? kMemoryOutputMaxSize : (data[2] - 128u) * 4;
+  const std::string_view file(reinterpret_cast<const char*>(data + kSetUp), size - kSetUp);
 
   const char* const kArguments[] = {"FUZZ.WAD", "FUZZ", "GONE", nullptr};
   MemoryRunSetup setup{};
   setup.argument = kArguments[name];
   setup.typedInput = "FUZZ";
   setup.fileName = "FUZZ.WAD";
-  setup.fileBytes = data + 2;
-  setup.fileSize = size - 2;
+  setup.fileBytes = data + kSetUp;
+  setup.fileSize = file.size();
   setup.outputCapacity = room;
   setup.refusedReadCall = refusal == Refusal::kRead ? refusedRead : 0;
   setup.readError = kReadError;
@@ -89,8 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (name == 2) {
     listing = {CannotBeOpened("GONE"), "", 2};
   } else {
-    ModelOutcome model = ModelListing(wadName, {reinterpret_cast<const char*>(data + 2), size - 2},
-                                      variant.levelPattern);
+    ModelOutcome model = ModelListing(wadName, file, variant.levelPattern);
     listing = {typed + model.output, model.errorReport, model.exitCode};
   }
   const bool seekReached = name != 2 && listing.exitCode != 2 &&

@@ -12,6 +12,7 @@
 #include "levelfinder/list_levels.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/report_model.h"
+#include "tests/support/tested_programs.h"
 #include "tools/wad_builder.h"
 
 namespace {
@@ -148,15 +149,14 @@ TEST_P(DifferentialTest, ProgramsPrintWhatTheModelSays) {
   for (int file = 0; file < kFilesPerBlock; ++file) {
     const std::string bytes = file % 2 == 0 ? GeneratedWad(draw) : MutatedWad(draw);
     ASSERT_TRUE(WriteFileBytes(dir.Path("CASE.WAD"), bytes));
-    for (const auto& [program, levelPattern] :
-         {std::pair{KX2W_PATH, LevelPattern::MapNumber},
-          std::pair{KX1W_PATH, LevelPattern::EpisodeMission}}) {
-      const ModelOutcome expected = ModelListing("CASE", bytes, levelPattern);
+    for (const TestedLevelFinder& program : kTestedLevelFinders) {
+      const ModelOutcome expected = ModelListing("CASE", bytes, program.variant.levelPattern);
       ProcessOptions options;
       options.workingDirectory = dir.path;
-      ProcessResult result = RunProcess(ProgramCommand({program, "CASE"}), options);
+      ProcessResult result =
+          RunProcess(ProgramCommand({std::string(program.path), "CASE"}), options);
       SCOPED_TRACE("block " + std::to_string(GetParam()) + " file " + std::to_string(file) + " " +
-                   program);
+                   std::string(program.name));
       EXPECT_EQ(result.output, expected.output);
       EXPECT_EQ(result.error, expected.errorReport.empty() ? "" : expected.errorReport + "\n");
       ASSERT_EQ(result.exitCode, expected.exitCode);

@@ -12,6 +12,7 @@
 #include "tests/support/expected_output.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/report_model.h"
+#include "tests/support/tested_programs.h"
 #include "tools/wad_builder.h"
 
 namespace {
@@ -312,9 +313,9 @@ TEST_F(ProgramTest, TakesTheTypedName) {
 
 // An empty argument, as `kx2w ''` gives it, is an empty name.
 TEST_F(ProgramTest, EmptyArgumentEndsWithExitCode1AndWritesNothing) {
-  for (const std::string& program : {kKx2w, kKx1w}) {
-    SCOPED_TRACE(program);
-    ExpectRun(Run(program, {""}), "", "", 1);
+  for (const TestedLevelFinder& program : kTestedLevelFinders) {
+    SCOPED_TRACE(program.name);
+    ExpectRun(Run(std::string(program.path), {""}), "", "", 1);
   }
 }
 
@@ -340,8 +341,14 @@ TEST_F(ProgramTest, ShowsTheExampleWads) {
   // the 64 characters a name keeps.
   ProcessOptions options;
   options.workingDirectory = EXAMPLES_DIR;
-  ExpectRun(RunProcess(ProgramCommand({kKx2w, "MAPDEMO"}), options), kMapDemoListing, "", 0);
-  ExpectRun(RunProcess(ProgramCommand({kKx1w, "EPIDEMO.WAD"}), options), kEpiDemoListing, "", 0);
+  for (const TestedLevelFinder& program : kTestedLevelFinders) {
+    SCOPED_TRACE(program.name);
+    const std::string demo(program.demo);
+    for (const std::string& name : {demo, demo + ".WAD"}) {
+      ExpectRun(RunProcess(ProgramCommand({std::string(program.path), name}), options),
+                std::string(program.demoListing), "", 0);
+    }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/expected_output.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/report_model.h"
+#include "tests/support/tested_programs.h"
 #include "tools/wad_builder.h"
 
 namespace {
@@ -50,15 +51,7 @@ Layout MakeLayout() {
   return layout;
 }
 
-struct Program {
-  const char* name;
-  const char* path;
-  LevelPattern levelPattern;
-};
-
-void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
-
-class TruncationTest : public testing::TestWithParam<Program> {};
+class TruncationTest : public testing::TestWithParam<TestedLevelFinder> {};
 
 TEST_P(TruncationTest, EveryCutListsTheWholeEntriesThenFailsWithError100) {
   const Layout layout = MakeLayout();
@@ -69,11 +62,12 @@ TEST_P(TruncationTest, EveryCutListsTheWholeEntriesThenFailsWithError100) {
     ASSERT_TRUE(WriteFileBytes(dir.Path("CUT.WAD"), bytes));
     ProcessOptions options;
     options.workingDirectory = dir.path;
-    ProcessResult result = RunProcess(ProgramCommand({GetParam().path, "CUT"}), options);
+    ProcessResult result =
+        RunProcess(ProgramCommand({std::string(GetParam().path), "CUT"}), options);
     SCOPED_TRACE("cut at " + std::to_string(cut));
     // The levels among the whole entries, and the last line ended only when
     // the file is whole.
-    EXPECT_EQ(result.output, ModelListing("CUT", bytes, GetParam().levelPattern).output);
+    EXPECT_EQ(result.output, ModelListing("CUT", bytes, GetParam().variant.levelPattern).output);
     if (cut == layout.bytes.size()) {
       EXPECT_EQ(result.error, "");
       EXPECT_EQ(result.exitCode, 0);
@@ -89,10 +83,8 @@ TEST_P(TruncationTest, EveryCutListsTheWholeEntriesThenFailsWithError100) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, TruncationTest,
-                         testing::Values(Program{"kx2w", KX2W_PATH, LevelPattern::MapNumber},
-                                         Program{"kx1w", KX1W_PATH, LevelPattern::EpisodeMission}),
-                         [](const testing::TestParamInfo<Program>& info) {
+INSTANTIATE_TEST_SUITE_P(Programs, TruncationTest, testing::ValuesIn(kTestedLevelFinders),
+                         [](const testing::TestParamInfo<TestedLevelFinder>& info) {
                            return std::string(info.param.name);
                          });
 
