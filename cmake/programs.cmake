@@ -34,12 +34,25 @@ function(kestrix_man_page_of program out)
   set(${out} ${page} PARENT_SCOPE)
 endfunction()
 
-# The names of the Windows programs of the installed ones (KX2W.EXE ...), into out.
+# What `file` says the installed program's Windows program is, GUI or
+# console, into out.
+function(kestrix_windows_subsystem_of program out)
+  get_property(subsystem GLOBAL PROPERTY KESTRIX_WINDOWS_SUBSYSTEM_${program})
+  set(${out} ${subsystem} PARENT_SCOPE)
+endfunction()
+
+# The name of a program's Windows program, KX2W.EXE for kx2w, into out.
+function(kestrix_windows_name program out)
+  string(TOUPPER ${program}.EXE name)
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+# The names of the Windows programs of the installed ones, into out.
 function(kestrix_windows_programs out)
   kestrix_installed_programs(programs)
   set(names)
   foreach(program IN LISTS programs)
-    string(TOUPPER ${program}.EXE name)
+    kestrix_windows_name(${program} name)
     list(APPEND names ${name})
   endforeach()
   set(${out} ${names} PARENT_SCOPE)

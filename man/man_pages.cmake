@@ -15,11 +15,19 @@ function(kestrix_level_finder_man_page program)
   # Each line of names ends with a space, which \& keeps.
   kestrix_demo_listing(${program} "\n" [[\&]] FALSE DEMO_LISTING)
   # Where the description sends the levels of the other games, and the
-  # first other level finder's example WAD, which holds none of this one's.
+  # example WAD of the first other level finder of another pattern, which
+  # holds none of this one's levels.
   kestrix_level_finders(others)
   list(REMOVE_ITEM others ${program})
-  if(NOT others)
-    message(FATAL_ERROR "the manual page of ${program} names another level finder")
+  set(otherPattern "")
+  foreach(other IN LISTS others)
+    kestrix_level_finder_field(${other} PATTERN pattern)
+    if(NOT "${pattern}" STREQUAL "${PATTERN}" AND otherPattern STREQUAL "")
+      set(otherPattern ${other})
+    endif()
+  endforeach()
+  if(otherPattern STREQUAL "")
+    message(FATAL_ERROR "the manual page of ${program} shows a level finder of another pattern")
   endif()
   set(OTHER_LEVEL_FINDERS "")
   set(SEE_ALSO_LEVEL_FINDERS "")
@@ -31,13 +39,12 @@ function(kestrix_level_finder_man_page program)
       string(APPEND OTHER_LEVEL_FINDERS "\n")
       string(APPEND SEE_ALSO_LEVEL_FINDERS "\n")
     endif()
-    string(APPEND OTHER_LEVEL_FINDERS "Levels of ${GAME_1_OF_OTHER} and ${GAME_2_OF_OTHER} "
+    string(APPEND OTHER_LEVEL_FINDERS "Levels of ${GAME_1_OF_OTHER} and ${GAME_2_OF_OTHER}\n"
            "(${FIRST_LEVEL_OF_OTHER} and the like) are listed by\n.BR ${other} (1).")
     string(APPEND SEE_ALSO_LEVEL_FINDERS ".BR ${other} (1),")
   endforeach()
-  list(GET others 0 other)
   foreach(field GAME_1 GAME_2 DEMO)
-    kestrix_level_finder_field(${other} ${field} OTHER_${field})
+    kestrix_level_finder_field(${otherPattern} ${field} OTHER_${field})
   endforeach()
   configure_file(${PROJECT_SOURCE_DIR}/man/level_finder.1.in ${KESTRIX_MAN_DIR}/${program}.1 @ONLY)
 endfunction()

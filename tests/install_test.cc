@@ -63,16 +63,18 @@ struct InstalledRun {
   int exitCode;
 };
 
-// Each level finder lists its example WAD, finds no level in the others',
-// and shows its help screen.
+// Each level finder lists its example WAD, finds no level in those of
+// another pattern, and shows its help screen.
 TEST_F(InstallTest, InstalledProgramsListTheExampleWads) {
   std::vector<InstalledRun> runs;
   for (const TestedLevelFinder& program : kTestedLevelFinders) {
     const std::string name(program.name);
     runs.push_back({name, std::string(program.demo), std::string(program.demoListing), 0});
     for (const TestedLevelFinder& other : kTestedLevelFinders) {
-      if (other.name != program.name)
-        runs.push_back({name, std::string(other.demo) + ".WAD", kNoLevels, 0});
+      if (other.name == program.name) continue;
+      const bool samePattern = other.variant.levelPattern == program.variant.levelPattern;
+      runs.push_back({name, std::string(other.demo) + ".WAD",
+                      samePattern ? std::string(other.demoListing) : kNoLevels, 0});
     }
     runs.push_back({name, "/?", HelpScreen(program.variant), 1});
   }

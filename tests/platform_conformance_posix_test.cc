@@ -41,6 +41,27 @@ ProcessResult RunBrokenOff(const std::vector<std::string>& command, const std::s
   return result;
 }
 
+// The command that runs command with the fault made: by the project's system
+// call shim, or with standard input closed.
+std::vector<std::string> WithFault(Fault fault, const std::vector<std::string>& command) {
+  switch (fault) {
+    case Fault::kWriteRefused:
+      return WithShim("KESTRIX_REFUSE=write:1:28", command);
+    case Fault::kReadRefused:
+      return InShell("exec \"$@\" <&-", command);
+    case Fault::kFileReadRefused:
+      return WithShim("KESTRIX_REFUSE=read:1:5", command);
+    case Fault::kSeekRefused:
+      return WithShim("KESTRIX_REFUSE=lseek:1:29", command);
+    case Fault::kCloseRefused:
+      return WithShim("KESTRIX_REFUSE=close:1:52", command);
+    case Fault::kNone:
+    case Fault::kBreakOff:
+      break;
+  }
+  return command;
+}
+
 class PosixConformanceTest : public testing::TestWithParam<ConformanceCase> {};
 
 TEST_P(PosixConformanceTest, KeepsTheObligation) {
@@ -54,26 +75,7 @@ TEST_P(PosixConformanceTest, KeepsTheObligation) {
   if (c.fault == Fault::kBreakOff) {
     result = RunBrokenOff(command, dir.path);
   } else {
-    switch (c.fault) {
-      case Fault::kWriteRefused:
-        command = WithShim("KESTRIX_REFUSE=write:1:28", command);
-        break;
-      case Fault::kReadRefused:
-        command = InShell("exec \"$@\" <&-", command);
-        break;
-      case Fault::kFileReadRefused:
-        command = WithShim("KESTRIX_REFUSE=read:1:5", command);
-        break;
-      case Fault::kSeekRefused:
-        command = WithShim("KESTRIX_REFUSE=lseek:1:29", command);
-        break;
-      case Fault::kCloseRefused:
-        command = WithShim("KESTRIX_REFUSE=close:1:52", command);
-        break;
-      case Fault::kNone:
-      case Fault::kBreakOff:
-        break;
-    }
+    command = WithFault(c.fault, command);
     ProcessOptions options;
     options.input = c.typed;
     options.workingDirectory = dir.path;
