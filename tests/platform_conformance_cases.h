@@ -150,7 +150,7 @@ inline const ConformanceCase kConformanceCases[] = {
      "",
      Fault::kNone,
      "error",
-     "Runtime error 300 at 0ABC:0001.",
+     RunTimeErrorLine(300, "0ABC:0001"),
      300 & 0xFF},
     // What was written before a refused write is all that is shown: here,
     // nothing.

@@ -2,7 +2,7 @@
 # What the cases of tests/windows/wine.sh share: their session (a virtual X
 # display and a Wine prefix), the programs and WADs they take, and driving a
 # program's window.
-# shellcheck disable=SC2034  # failed and window_id are read by wine.sh, which sources this file.
+# shellcheck disable=SC2034  # What is set here, wine.sh reads: it sources this file.
 
 readonly kSkipped=77
 failed=0
@@ -40,7 +40,8 @@ poll() {
 
 # ---- The session ----
 
-# The level finders of the native build, its example WADs, and the probes.
+# The level finders of the native build and their Windows programs, and
+# where the probe stands in either build.
 read_programs() {
   local cache=$1/CMakeCache.txt
   IFS=';' read -r -a level_finders <<<"$(sed -n 's/^KESTRIX_LEVEL_FINDERS:[A-Z]*=//p' "$cache")"
@@ -73,7 +74,6 @@ write_wads() {
   # The file of the probe's file scenario: "0123456789" over and over, 300 bytes.
   printf '0123456789%.0s' $(seq 30) >"$wads/PROBE.BIN"
 }
-
 
 # Why the cases of this Windows build cannot run here, or nothing.
 why_not_here() {
