@@ -34,14 +34,6 @@ inline void PrintTo(const InstalledProgram& program, std::ostream* out) { *out <
 // kTestedLevelFinders and kInstalledPrograms, in the table's order.
 #include "tests/tested_programs_data.h"
 
-// The level finder of that name, for the tests that try one by name.
-inline const TestedLevelFinder& LevelFinderNamed(std::string_view name) {
-  for (const TestedLevelFinder& program : kTestedLevelFinders) {
-    if (program.name == name) return program;
-  }
-  return kTestedLevelFinders[0];
-}
-
 // The file name of an installed program's manual page.
 inline std::string_view ManPageName(const InstalledProgram& program) {
   return program.manPage.substr(program.manPage.rfind('/') + 1);
