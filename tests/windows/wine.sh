@@ -222,8 +222,7 @@ case_long_typed_line() {
     fail "a long typed line: no window titled $path"
     return
   fi
-  focus "$window_id"
-  xdotool type --delay 5 "$long_line"
+  type_echoed "$window_id" "$long_line"
   xdotool key Return
   if wait_for_window "(Inactive $path)"; then
     expect_screen "$window_id" \
@@ -276,9 +275,8 @@ case_probe_typed_lines() {
     fail "the probe's typed lines: no window titled $path"
     return
   fi
-  focus "$window_id"
   for line in "${lines[@]}"; do
-    xdotool type --delay 5 "$line"
+    type_echoed "$window_id" "$line"
     xdotool key Return
   done
   if wait_for_window "(Inactive $path)"; then

@@ -275,6 +275,33 @@ terminal_screen() {
     sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
 }
 
+# True when the window's screen, its rows run together, ends with $2.
+screen_ends_with() {
+  local shown
+  shown=$(screen_of "$1" | tr -d '\n')
+  [[ $shown == *"$2" ]]
+}
+
+# Types the characters of a line into the window, in runs of at most 32
+# keys, each once the window has echoed the run before it: while a busy
+# program does not read, at most 64 keystrokes wait and the rest are lost
+# (docs/windows.md), so the keys must not run ahead of it. The window echoes
+# the first 126 characters of a line, which it keeps; the rest go in after.
+type_echoed() {
+  local id=$1 text=$2 kept=${2:0:126} typed=0 run
+  while [ "$typed" -lt "${#kept}" ]; do
+    run=${kept:typed:32}
+    focus "$id"
+    xdotool type --delay 5 "$run"
+    typed=$((typed + ${#run}))
+    if ! poll 30 screen_ends_with "$id" "${kept:0:typed}"; then
+      fail "the window did not echo the first $typed characters typed"
+      return 1
+    fi
+  done
+  if [ "${#text}" -gt "${#kept}" ]; then xdotool type --delay 5 "${text:${#kept}}"; fi
+}
+
 # Expects the window's screen to show $2, polling while the copy finds its way.
 expect_screen() {
   local id=$1 expected=$2 what=$3 shown
