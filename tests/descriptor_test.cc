@@ -105,8 +105,10 @@ TEST(DescriptorTest, WaitsPastDescriptor1023AsOnALowOne) {
     int exitCode;
   } cases[] = {
       // No seek on either: the header is read, the seek to the directory refused.
-      {"a FIFO whose header comes late", false, false, "Runtime error 29 at 0002:0002.\n", 29},
-      {"a pipe whose header comes late", true, false, "Runtime error 29 at 0002:0002.\n", 29},
+      {"a FIFO whose header comes late", false, false,
+       RunTimeErrorReport(29, places::kSeekDirectory), 29},
+      {"a pipe whose header comes late", true, false,
+       RunTimeErrorReport(29, places::kSeekDirectory), 29},
       {"a FIFO waited on, broken off", false, true, "", 255},
       {"a pipe waited on, broken off", true, true, "", 255},
   };
@@ -166,14 +168,14 @@ TEST(DescriptorTest, DescriptorOpenTheWrongWayRoundIsReportedAtOnce) {
   } cases[] = {
       // Standard input is the test's pipe, which nothing is written to.
       {"standard output the read end of a pipe", "exec \"$@\" >&0", "MAP", "",
-       "Runtime error 9 at 0003:0001.\n"},
+       RunTimeErrorReport(9, places::kConsoleWrite)},
       {"standard input the write end of a pipe", "exec \"$@\" <&1", "", kKx2wPrompt,
-       "Runtime error 9 at 0003:0002.\n"},
+       RunTimeErrorReport(9, places::kConsoleRead)},
       // The WAD is then opened as descriptor 1, for reading only.
       {"standard output closed, a FIFO not a WAD", "exec \"$@\" >&-", fifo, "",
-       "Runtime error 9 at 0003:0001.\n"},
+       RunTimeErrorReport(9, places::kConsoleWrite)},
       {"standard output closed, a file not a WAD", "exec \"$@\" >&-", "NOTE.TXT", "",
-       "Runtime error 9 at 0003:0001.\n"},
+       RunTimeErrorReport(9, places::kConsoleWrite)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -283,23 +285,24 @@ const NeverReadyCase kNeverReadyCases[] = {
     // The write is refused with EPIPE, which raises SIGPIPE.
     {"output a listening TCP socket", ListeningTcpSocket, true, "", "", -1, SIGPIPE},
     {"output a listening Unix socket", ListeningUnixStreamSocket, true, "",
-     "Runtime error 107 at 0003:0001.\n", 107},
+     RunTimeErrorReport(107, places::kConsoleWrite), 107},
     {"output a listening Unix packet socket", ListeningUnixPacketSocket, true, "",
-     "Runtime error 107 at 0003:0001.\n", 107},
-    {"output an epoll descriptor", EpollDescriptor, true, "", "Runtime error 22 at 0003:0001.\n",
+     RunTimeErrorReport(107, places::kConsoleWrite), 107},
+    {"output an epoll descriptor", EpollDescriptor, true, "",
+     RunTimeErrorReport(22, places::kConsoleWrite), 22},
+    {"output a timerfd", UnarmedTimer, true, "", RunTimeErrorReport(22, places::kConsoleWrite), 22},
+    {"output a signalfd", SignalDescriptor, true, "", RunTimeErrorReport(22, places::kConsoleWrite),
      22},
-    {"output a timerfd", UnarmedTimer, true, "", "Runtime error 22 at 0003:0001.\n", 22},
-    {"output a signalfd", SignalDescriptor, true, "", "Runtime error 22 at 0003:0001.\n", 22},
     // The listing goes into the kernel's entropy pool.
     {"output /dev/random", DevRandom, true, "", "", 0},
     {"input a listening TCP socket", ListeningTcpSocket, false, kKx2wPrompt,
-     "Runtime error 107 at 0003:0002.\n", 107},
+     RunTimeErrorReport(107, places::kConsoleRead), 107},
     {"input a listening Unix socket", ListeningUnixStreamSocket, false, kKx2wPrompt,
-     "Runtime error 22 at 0003:0002.\n", 22},
+     RunTimeErrorReport(22, places::kConsoleRead), 22},
     {"input a listening Unix packet socket", ListeningUnixPacketSocket, false, kKx2wPrompt,
-     "Runtime error 107 at 0003:0002.\n", 107},
+     RunTimeErrorReport(107, places::kConsoleRead), 107},
     {"input an epoll descriptor", EpollDescriptor, false, kKx2wPrompt,
-     "Runtime error 22 at 0003:0002.\n", 22},
+     RunTimeErrorReport(22, places::kConsoleRead), 22},
     // The end of the input, with nothing typed: an empty name.
     {"input a FIFO that never had a writer", FifoThatNeverHadAWriter, false, kKx2wPrompt + "\r\n",
      "", 1},

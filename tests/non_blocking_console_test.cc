@@ -6,14 +6,13 @@
 // name typed late is still read.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/process_runner.h"
@@ -73,12 +72,12 @@ TEST(NonBlockingConsoleTest, SlowReaderGetsTheWholeListing) {
     if (way.nonBlocking) SetNonBlocking(out.writeEnd);
     pid_t child = StartProcess(ProgramCommand({KX2W_PATH, "BIG"}), dir.path, -1, out.writeEnd);
     close(out.writeEnd);
-    // The pipe fills up long before the reader starts.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The reader starts once the channel is full and the program waits to write.
+    EXPECT_TRUE(WaitUntilAsleep(child, 30)) << "the program did not wait to write";
     const std::string output = ReadToEnd(out.readEnd);
     close(out.readEnd);
     EXPECT_EQ(ExitCodeOf(child), 0);
-    EXPECT_TRUE(output == ModelListing("BIG", wad, true).output)
+    EXPECT_TRUE(output == ModelListing("BIG", wad, LevelPattern::MapNumber).output)
         << output.size() << " bytes of output";
   }
 }
@@ -97,7 +96,11 @@ TEST(NonBlockingConsoleTest, NameTypedLateIsRead) {
     pid_t child = StartProcess(ProgramCommand({KX2W_PATH}), dir.path, in.readEnd, out[1]);
     close(in.readEnd);
     close(out[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The name comes once the program waits for it: the prompt is out, and it
+    // sleeps, having found the input empty.
+    pollfd prompt{out[0], POLLIN, 0};
+    EXPECT_EQ(poll(&prompt, 1, 30000), 1) << "no prompt";
+    EXPECT_TRUE(WaitUntilAsleep(child, 30)) << "the program did not wait for the name";
     EXPECT_EQ(write(in.writeEnd, "LATE\n", 5), 5);
     close(in.writeEnd);
     const std::string output = ReadToEnd(out[0]);

@@ -77,7 +77,7 @@ TEST_F(RefusedWaitTest, AtThePromptEndsTheRunWithTheWaitsErrorNumber) {
   close(in[1]);
   EXPECT_EQ(exitCode, 22);
   EXPECT_EQ(ReadFileBytes(dir_.Path("out")), kKx2wPrompt);
-  EXPECT_EQ(ReadFileBytes(dir_.Path("err")), "Runtime error 22 at 0003:0002.\n");
+  EXPECT_EQ(ReadFileBytes(dir_.Path("err")), RunTimeErrorReport(22, places::kConsoleRead));
 }
 
 // A listing into a pipe waits for room before each block it writes.
@@ -85,7 +85,7 @@ TEST_F(RefusedWaitTest, BeforeAWriteEndsTheRunWithTheWaitsErrorNumber) {
   // A listing of 600 KB: blocks of it are still to go once the pipe is full.
   const std::string wad = WadBytes("IWAD", std::vector<std::string>(100000, "MAP07"));
   ASSERT_TRUE(WriteFileBytes(dir_.Path("BIG.WAD"), wad));
-  const std::string listing = ModelListing("BIG", wad, true).output;
+  const std::string listing = ModelListing("BIG", wad, LevelPattern::MapNumber).output;
   int out[2];
   ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
   const int err = CreateFile("err");
@@ -100,7 +100,7 @@ TEST_F(RefusedWaitTest, BeforeAWriteEndsTheRunWithTheWaitsErrorNumber) {
   const std::string output = ReadToEnd(out[0]);
   close(out[0]);
   EXPECT_EQ(ExitCode(child), 22);
-  EXPECT_EQ(ReadFileBytes(dir_.Path("err")), "Runtime error 22 at 0003:0001.\n");
+  EXPECT_EQ(ReadFileBytes(dir_.Path("err")), RunTimeErrorReport(22, places::kConsoleWrite));
   ASSERT_LT(output.size(), listing.size());
   EXPECT_TRUE(listing.compare(0, output.size(), output) == 0)
       << "not a prefix of the listing; " << output.size() << " bytes";
@@ -120,7 +120,7 @@ TEST_F(RefusedWaitTest, ForTheWadEndsTheRunWithTheWaitsErrorNumber) {
   close(writer);
   ASSERT_FALSE(result.timedOut) << "the run waited";
   EXPECT_EQ(result.output, "");
-  EXPECT_EQ(result.error, "Runtime error 12 at 0002:0001.\n");
+  EXPECT_EQ(result.error, RunTimeErrorReport(12, places::kReadHeader));
   EXPECT_EQ(result.exitCode, 12);
 }
 

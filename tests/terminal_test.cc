@@ -193,7 +193,7 @@ TEST_F(TerminalTest, BreakingOffAtThePromptEndsWith255) {
 TEST_F(TerminalTest, TerminalGoingAwayUnderALeaderEndsWith255) {
   const std::string wad = WadBytes("PWAD", std::vector<std::string>(100000, "MAP07"));
   ASSERT_TRUE(WriteFileBytes(dir_.Path("LONG.WAD"), wad));
-  const std::string listing = AsShown(ModelListing("LONG", wad, true).output);
+  const std::string listing = AsShown(ModelListing("LONG", wad, LevelPattern::MapNumber).output);
   struct {
     const char* what;
     const char* argument;  // None: at the prompt.
@@ -374,7 +374,7 @@ TEST_F(TerminalTest, ListingGoesOutOneWritePerLine) {
   }
   const std::string wad = WadBytes("PWAD", std::vector<std::string>(300, "MAP05"));
   ASSERT_TRUE(WriteFileBytes(dir_.Path("LEVELS.WAD"), wad));
-  const std::string listing = ModelListing("LEVELS", wad, true).output;
+  const std::string listing = ModelListing("LEVELS", wad, LevelPattern::MapNumber).output;
   ASSERT_TRUE(WriteFileBytes(dir_.Path("NONE.WAD"), WadBytes("PWAD", {"THINGS"})));
   // The write calls of one run on the terminal, added in when it is reaped.
   auto writeCalls = [&](const char* wad, const std::string& shown) {

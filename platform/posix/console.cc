@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/console_limits.h"
 #include "platform/platform.h"
 #include "platform/posix/terminal.h"
 

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -187,6 +189,40 @@ std::optional<int> WaitWithDeadline(pid_t child, int seconds) {
     usleep(1000);
   }
   return status;
+}
+
+bool WaitUntilPipeIsFull(int readEnd, pid_t child, int seconds) {
+  const int capacity = fcntl(readEnd, F_GETPIPE_SZ);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    int held = 0;
+    if (capacity > 0 && ioctl(readEnd, FIONREAD, &held) == 0 && held >= capacity) return true;
+    // Not reaped, so that the caller still waits for it.
+    siginfo_t info{};
+    const bool ended =
+        waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid != 0;
+    if (ended || std::chrono::steady_clock::now() > deadline) return false;
+    usleep(1000);
+  }
+}
+
+bool WaitUntilAsleep(pid_t child, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const std::string statPath = "/proc/" + std::to_string(child) + "/stat";
+  while (std::chrono::steady_clock::now() < deadline) {
+    // "PID (NAME) STATE ...": the state follows the last parenthesis.
+    std::ifstream stat(statPath);
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const std::size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 >= line.size()) return false;
+    const char state = line[nameEnd + 2];
+    if (state == 'S') return true;
+    if (state == 'Z' || state == 'X') return false;
+    usleep(1000);
+  }
+  return false;
 }
 
 TempDir::TempDir() {

@@ -70,6 +70,16 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments,
 // status; past the deadline the child is killed and the result is empty.
 std::optional<int> WaitWithDeadline(pid_t child, int seconds);
 
+// Waits until the pipe whose read end is readEnd holds all it can take, so
+// that its writer, the child, waits to write; false when the child ended
+// first or the deadline passed.
+bool WaitUntilPipeIsFull(int readEnd, pid_t child, int seconds);
+
+// Waits until the child sleeps in a wait of the system (its state in
+// /proc/PID/stat is S), which a program of this project enters only where it
+// waits for a descriptor; false when it ended first or the deadline passed.
+bool WaitUntilAsleep(pid_t child, int seconds);
+
 // Sets the open file of the descriptor non-blocking, for every process that shares it.
 void SetNonBlocking(int descriptor);
 
