@@ -1,8 +1,14 @@
-# The manual pages of the level finders, each written from the one template
-# man/level_finder.1.in into KESTRIX_MAN_DIR/PROGRAM.1: the build fills in the
-# version, the program's own texts from its row of the table
-# (variants/level_finders.cmake), and its mentions of the other level finders
-# from theirs.
+# The manual pages of the installed programs, written into KESTRIX_MAN_DIR.
+# The level finders' each from the one template man/level_finder.1.in into
+# PROGRAM.1: the build fills in the version, the program's own texts from its
+# row of the table (variants/level_finders.cmake), and its mentions of the
+# other level finders from theirs. kestrix's from man/kestrix.1.in, with the
+# version.
+
+# Writes kestrix.1.
+function(kestrix_command_man_page)
+  configure_file(${PROJECT_SOURCE_DIR}/man/kestrix.1.in ${KESTRIX_MAN_DIR}/kestrix.1 @ONLY)
+endfunction()
 
 # Writes the page of the level finder program.
 function(kestrix_level_finder_man_page program)

@@ -6,12 +6,15 @@
 set(CMAKE_INSTALL_DOCDIR share/doc/kestrix CACHE PATH "Documentation (DOCDIR)")
 include(GNUInstallDirs)
 
-# The level finders' manual pages carry the version of the build.
+# The manual pages carry the version of the build.
 include(${PROJECT_SOURCE_DIR}/man/man_pages.cmake)
 kestrix_level_finders(levelFinders)
 foreach(program IN LISTS levelFinders)
   kestrix_level_finder_man_page(${program})
 endforeach()
+if(TARGET kestrix)
+  kestrix_command_man_page()
+endif()
 
 kestrix_installed_programs(installedPrograms)
 set(manPages)
@@ -35,6 +38,13 @@ set(KESTRIX_INSTALLED_PROGRAMS "${installedPrograms}" CACHE INTERNAL "The instal
 set(KESTRIX_INSTALLED_MAN_PAGES "${manPages}" CACHE INTERNAL "Their manual pages")
 set(KESTRIX_LEVEL_FINDERS "${levelFinders}" CACHE INTERNAL "The level finders")
 set(KESTRIX_LEVEL_FINDER_DEMOS "${demos}" CACHE INTERNAL "Their example WADs")
+# The built programs' files, a line each in the order of the installed
+# programs, for release.sh to hold the archives' programs to.
+set(programFiles "")
+foreach(program IN LISTS installedPrograms)
+  string(APPEND programFiles "$<TARGET_FILE:${program}>\n")
+endforeach()
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/installed-program-files.txt CONTENT "${programFiles}")
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -46,12 +56,18 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestrix)
 set(CPACK_PACKAGE_VENDOR "The Kestrix developers")
 set(CPACK_PACKAGE_CONTACT ${KESTRIX_PACKAGE_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "level finders for DooM, DooM II, Heretic and HeXen WAD files")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "level finders for DooM, DooM II, Heretic and HeXen WAD files and archives")
 set(CPACK_PACKAGE_DESCRIPTION
     "kx2w lists the MAP levels (MAP01 to MAP99) held in a WAD file of DooM II or\n"
     "HeXen, kx1w the ExMy levels (E1M1 to E9M9) of a WAD file of DooM or Heretic.\n"
     "Each reads the file's header and directory only and writes the level names\n"
-    "nine to a line under a heading that names the file's kind, IWAD or PWAD.")
+    "nine to a line under a heading that names the file's kind, IWAD or PWAD.\n"
+    ".\n"
+    "kestrix lists the levels of many WAD files, zip archives (PK3s too) and\n"
+    "folders at once, each level an entry followed by map data whatever its\n"
+    "name, with its format: for people, or as JSON Lines for scripts and\n"
+    "launchers.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

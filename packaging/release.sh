@@ -5,10 +5,11 @@
 #   cmake/linux-ARCH.cmake) the archive kestrix-VERSION-linux-ARCH.tar.gz: the
 #   installed programs (cmake/programs.cmake) linked statically (static PIE
 #   where the toolchain links one), with their manual pages, the README and the
-#   LICENSE, in a folder of that name. The archive is unpacked and its level
-#   finders run (under the emulator for another architecture) on the example
-#   WADs and on /?, which must give what the native build's programs give,
-#   byte for byte, with the same exit code.
+#   LICENSE, in a folder of that name. The archive is unpacked and its
+#   programs run (under the emulator for another architecture): the level
+#   finders on the example WADs and on /?, kestrix on them in both its forms,
+#   on a missing file and with --help; each must give what the native build's
+#   program gives, byte for byte, with the same exit code.
 # - The Debian package of NATIVE_BUILD_DIR, kestrix_VERSION_DEBARCH.deb.
 # - The zips of the Windows programs that `make windows` built for 64-bit and
 #   32-bit Windows, kestrix-VERSION-windows-x64.zip and -x86.zip.
@@ -29,6 +30,8 @@ IFS=';' read -r -a programs <<<"$(cached KESTRIX_INSTALLED_PROGRAMS)"
 IFS=';' read -r -a pages <<<"$(cached KESTRIX_INSTALLED_MAN_PAGES)"
 IFS=';' read -r -a level_finders <<<"$(cached KESTRIX_LEVEL_FINDERS)"
 IFS=';' read -r -a demos <<<"$(cached KESTRIX_LEVEL_FINDER_DEMOS)"
+# The native build's program of each installed one, in the same order.
+mapfile -t native_programs <"$native_dir/installed-program-files.txt"
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(sh "$source_dir/packaging/source_date_epoch.sh")}
 artefacts=()
 failures=0
@@ -97,18 +100,32 @@ test_archive() {
     cmp -s "$unpacked/$name/share/man/man1/$page" "${pages[index]}" ||
       fail "$name/share/man/man1/$page differs from the build's page"
   done
-  local argument
+  # Runs the archive's PROGRAM and the native one with ARGUMENTS in the
+  # examples' folder; they must write the same and exit the same.
+  same_as_native() {
+    local program=$1 index native got=0 want=0
+    shift
+    for index in "${!programs[@]}"; do
+      [ "${programs[index]}" != "$program" ] || native=${native_programs[index]}
+    done
+    (cd "$native_dir/examples" && timeout 120 "${emulator[@]}" "$unpacked/$name/bin/$program" "$@") \
+      >"$unpacked/got" 2>&1 || got=$?
+    (cd "$native_dir/examples" && "$native" "$@") >"$unpacked/want" 2>&1 || want=$?
+    cmp -s "$unpacked/got" "$unpacked/want" ||
+      fail "$name/bin/$program $* does not write what $native writes"
+    [ "$got" = "$want" ] || fail "$name/bin/$program $* exits with $got, not $want"
+  }
+  local argument wads=("${demos[@]/%/.WAD}")
   for program in "${level_finders[@]}"; do
-    local file=$unpacked/$name/bin/$program
-    for argument in "${demos[@]}" "${demos[@]/%/.WAD}" /?; do
-      local got=0 want=0
-      (cd "$native_dir/examples" && "${emulator[@]}" "$file" "$argument") >"$unpacked/got" 2>&1 || got=$?
-      (cd "$native_dir/examples" && "$native_dir/$program" "$argument") >"$unpacked/want" 2>&1 || want=$?
-      cmp -s "$unpacked/got" "$unpacked/want" ||
-        fail "$name/bin/$program $argument does not write what $native_dir/$program writes"
-      [ "$got" = "$want" ] || fail "$name/bin/$program $argument exits with $got, not $want"
+    for argument in "${demos[@]}" "${wads[@]}" /?; do
+      same_as_native "$program" "$argument"
     done
   done
+  if [[ " ${programs[*]} " == *" kestrix "* ]]; then
+    same_as_native kestrix "${wads[@]}"
+    same_as_native kestrix --json "${wads[@]}" NOSUCH.WAD
+    same_as_native kestrix --help
+  fi
   for file in LICENSE README.md; do
     cmp -s "$unpacked/$name/share/doc/kestrix/$file" "$source_dir/$file" ||
       fail "$name/share/doc/kestrix/$file differs from the source's"
@@ -118,10 +135,17 @@ test_archive() {
 }
 
 # The archives' programs are held to what the native ones write, so the
-# native ones must themselves list the levels of their example WADs.
+# native ones must themselves list the levels of the example WADs.
 for index in "${!level_finders[@]}"; do
   (cd "$native_dir/examples" && "$native_dir/${level_finders[index]}" "${demos[index]}") |
     grep -q '^    [^ ]' || fail "$native_dir/${level_finders[index]} does not list ${demos[index]}.WAD"
+done
+for index in "${!programs[@]}"; do
+  [ "${programs[index]}" = kestrix ] || continue
+  for demo in "${demos[@]}"; do
+    (cd "$native_dir/examples" && "${native_programs[index]}" "$demo.WAD") |
+      grep -q '^    [^ ]' || fail "${native_programs[index]} does not list $demo.WAD"
+  done
 done
 
 for arch in "$@"; do

@@ -90,4 +90,9 @@ TEST_F(InstallTest, InstalledProgramsListTheExampleWads) {
   }
 }
 
+// kestrix, installed, lists the example WADs as the built one does.
+TEST_F(InstallTest, InstalledKestrixWritesWhatTheBuiltOneWrites) {
+  ExpectKestrixWritesWhatTheBuiltOneWrites(prefix->Path("bin"));
+}
+
 }  // namespace

@@ -77,6 +77,19 @@ class DebianPackageTest : public testing::Test {
     while (!value.empty() && value.back() == '\n') value.pop_back();
     return value;
   }
+  // Whether a program of the package needs zlib's shared library.
+  static bool AProgramNeedsZlib() {
+    TempDir root;
+    EXPECT_EQ(Unpack(root).exitCode, 0);
+    bool needed = false;
+    for (const InstalledProgram& program : kInstalledPrograms) {
+      ProcessResult dynamic =
+          RunProcess({kReadelf, "--dynamic", root.Path("usr/bin/") + std::string(program.name)});
+      EXPECT_EQ(dynamic.exitCode, 0) << dynamic.error;
+      needed = needed || dynamic.output.find("Shared library: [libz.so.") != std::string::npos;
+    }
+    return needed;
+  }
   static TempDir* outputDir;
   static ProcessResult* cpackRun;
   static std::vector<std::string> packages;
@@ -203,11 +216,18 @@ TEST_F(DebianPackageTest, ControlFieldsNameThePackageAndItsDependencies) {
   EXPECT_EQ(Field("Version"), kVersion);
   EXPECT_EQ(Field("Section"), "utils");
   EXPECT_NE(Field("Maintainer").find('<'), std::string::npos);
-  // Computed by dpkg-shlibdeps from the programs: the C library at least.
-  EXPECT_TRUE(Field("Depends").starts_with("libc6 (>= ")) << Field("Depends");
+  // Computed by dpkg-shlibdeps from the programs: the C library at least,
+  // and zlib's package when a program links zlib.
+  const std::string depends = Field("Depends");
+  EXPECT_TRUE(depends.starts_with("libc6 (>= ")) << depends;
+  if (!kReadelf.empty()) {
+    EXPECT_EQ(depends.find("zlib1g (>= ") != std::string::npos, AProgramNeedsZlib()) << depends;
+  }
   std::string description = Field("Description");
   EXPECT_TRUE(description.starts_with("level finders for DooM")) << description;
   EXPECT_NE(description.find("\n kx2w lists the MAP levels"), std::string::npos) << description;
+  EXPECT_NE(description.find("\n kestrix lists the levels of many"), std::string::npos)
+      << description;
 }
 
 TEST_F(DebianPackageTest, UnpackedProgramsAndPagesWork) {
@@ -221,6 +241,7 @@ TEST_F(DebianPackageTest, UnpackedProgramsAndPagesWork) {
     EXPECT_EQ(RunProcess(ProgramCommand({path, std::string(program.demo)}), inExamples).output,
               program.demoListing);
   }
+  ExpectKestrixWritesWhatTheBuiltOneWrites(root.Path("usr/bin"));
   for (const InstalledProgram& program : kInstalledPrograms) {
     const std::string page(ManPageName(program));
     ProcessResult unzipped =
@@ -232,8 +253,9 @@ TEST_F(DebianPackageTest, UnpackedProgramsAndPagesWork) {
 // The Windows programs of the installed ones, in their order.
 std::vector<std::string> WindowsPrograms() {
   std::vector<std::string> names;
-  for (const InstalledProgram& program : kInstalledPrograms)
-    names.emplace_back(program.windowsName);
+  for (const InstalledProgram& program : kInstalledPrograms) {
+    if (!program.windowsName.empty()) names.emplace_back(program.windowsName);
+  }
   return names;
 }
 
@@ -334,6 +356,7 @@ TEST_P(BuiltWindowsZipTest, HoldsTheBuiltProgramsStrippedReadmeAndLicense) {
   ExpectWindowsZip(zip, build.directory);
   if (kFileTool.empty()) return;
   for (const InstalledProgram& program : kInstalledPrograms) {
+    if (program.windowsName.empty()) continue;
     const std::string path = build.directory + "/" + std::string(program.windowsName);
     std::string type = RunProcess({kFileTool, "-b", path}).output;
     const std::string fileType =

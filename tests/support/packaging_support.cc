@@ -62,3 +62,39 @@ void ExpectExamplesShowWhatTheProgramsWrite(const std::vector<std::string>& line
   EXPECT_EQ(written, shown);
   EXPECT_EQ(result.exitCode, 0);
 }
+
+void ExpectKestrixWritesWhatTheBuiltOneWrites(const std::string& binDir) {
+  std::string built;
+  for (const InstalledProgram& program : kInstalledPrograms) {
+    if (program.name == "kestrix") built = program.path;
+  }
+  ASSERT_FALSE(built.empty()) << "kestrix is not an installed program of this build";
+  std::vector<std::string> wads;
+  for (const TestedLevelFinder& program : kTestedLevelFinders) {
+    wads.push_back(std::string(program.demo) + ".WAD");
+  }
+  std::vector<std::string> json = {"--json"};
+  json.insert(json.end(), wads.begin(), wads.end());
+  json.emplace_back("NOSUCH.WAD");
+  ProcessOptions inExamples;
+  inExamples.workingDirectory = kExamplesDir;
+  for (const std::vector<std::string>& arguments :
+       {wads, json, std::vector<std::string>{"--help"}}) {
+    std::vector<std::string> installedCommand = {binDir + "/kestrix"};
+    std::vector<std::string> builtCommand = {built};
+    installedCommand.insert(installedCommand.end(), arguments.begin(), arguments.end());
+    builtCommand.insert(builtCommand.end(), arguments.begin(), arguments.end());
+    SCOPED_TRACE(installedCommand.back());
+    ProcessResult installed = RunProcess(ProgramCommand(installedCommand), inExamples);
+    ProcessResult expected = RunProcess(ProgramCommand(builtCommand), inExamples);
+    EXPECT_EQ(installed.output, expected.output);
+    EXPECT_EQ(installed.error, expected.error);
+    EXPECT_EQ(installed.exitCode, expected.exitCode);
+    if (arguments == wads) {
+      EXPECT_EQ(installed.exitCode, 0);
+      for (const std::string& wad : wads) {
+        EXPECT_NE(installed.output.find(wad + ": "), std::string::npos) << installed.output;
+      }
+    }
+  }
+}

@@ -28,4 +28,10 @@ std::vector<std::string> RegularFilesUnder(const std::string& directory);
 // CR LF taken as LF, and standard error with it).
 void ExpectExamplesShowWhatTheProgramsWrite(const std::vector<std::string>& lines);
 
+// Runs binDir's kestrix and the built one in the examples' folder, over the
+// example WADs in both forms (with a missing file, for the exit status 2) and
+// with --help, and expects them to write the same and exit the same; the
+// listing names every example WAD.
+void ExpectKestrixWritesWhatTheBuiltOneWrites(const std::string& binDir);
+
 #endif  // KESTRIX_TESTS_SUPPORT_PACKAGING_SUPPORT_H_
