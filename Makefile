@@ -103,8 +103,10 @@ test-sanitize:
 	$(call BUILD_PRESET,sanitize)
 	$(call RUN_TESTS,sanitize)
 
-# kx2w beside cat, deutex and a Python script on huge directories; writes
-# bench/results.md and bench/time-vs-entries.png. Takes a few minutes.
+# kx2w and kestrix beside cat, deutex and a Python script on huge
+# directories, kestrix beside a shell loop of kx2w and the Python script on
+# 2,000 small WADs and beside unzip on a PK3; writes bench/results.md and
+# bench/time-vs-entries.png. Takes a few minutes.
 .PHONY: bench
 bench: build
 	bash bench/run_bench.sh $(BUILD_DIR)

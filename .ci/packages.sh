@@ -38,8 +38,8 @@ groups[cross]="g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu
 # The libraries that the cross builds link, each as PACKAGE:arm64,
 # PACKAGE:armhf and PACKAGE:s390x: none yet.
 groups[cross-libraries]=""
-# `make bench`: the tools it runs beside kx2w and the plot.
-groups[bench]="deutex freedoom gnuplot-nox python3 time valgrind"
+# `make bench`: the tools it runs beside kx2w and kestrix, and the plot.
+groups[bench]="deutex freedoom gnuplot-nox python3 time unzip valgrind"
 # What `make windows-screenshot` takes the picture with.
 groups[screenshot]="imagemagick"
 # Every group that CI uses.

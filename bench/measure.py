@@ -1,5 +1,6 @@
-"""Times kx2w beside cat, deutex and the Python script in alternating rounds,
-and checks the output of every timed run.
+"""Times kx2w and kestrix beside cat, deutex, the Python script, a shell loop
+of kx2w and unzip in alternating rounds, and checks the output of every timed
+run.
 
   measure.py BUILD_DIR WORK_DIR LOAD_AVERAGE [CASE...]
 
@@ -13,7 +14,15 @@ starts, or /dev/null; the time is the wall time from the start of the process
 to its end, as hyperfine -N measures it. kx2w's output of every run is
 compared byte for byte with what the model of the tests says it writes
 (model_listing, built from tests/support/report_model.cc, independently of
-kx2w), the Python script's with its listing. On the WADs of ten million entries kx2w also runs
+kx2w), the Python script's with its listing; kestrix's with what the tests'
+models of the level rule and of the zip format say it writes
+(kestrix_model_listing, built from tests/support). Besides the big WADs: a
+folder of 2,000 small WADs (200 to 499 entries each, one in ten a level),
+listed by one `kestrix --json DIR`, a shell loop of kx2w and the Python
+script; the same folder's first 200 WADs, for kestrix's peak memory; and a
+PK3 of 500 deflated map WADs (maps/MAP001.wad..., 64 KiB of lumps and the
+directory after them, each), listed by kestrix and unpacked by `unzip -p`.
+On the WADs of ten million entries kx2w also runs
 once under callgrind, which counts the instructions of the whole run, the same
 on any machine; that run's output goes to a file and is checked too. Writes
 WORK_DIR/measurements.json, with LOAD_AVERAGE (taken before the WADs were
@@ -21,18 +30,25 @@ made); exits 1 when a run's output or exit status is wrong.
 """
 import json
 import os
+import random
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import time
 import tty
+import zipfile
 
 build, work = sys.argv[1], sys.argv[2]
 bench = os.path.dirname(os.path.abspath(__file__))
 KX2W = os.path.join(build, "kx2w")
 MKBIGWAD = os.path.join(build, "mkbigwad")
 MODEL_LISTING = os.path.join(build, "tests", "support", "model_listing")
+KESTRIX = os.path.join(build, "kestrix", "kestrix")
+KESTRIX_MODEL_LISTING = os.path.join(build, "tests", "support", "kestrix_model_listing")
+SHELL = "/bin/sh"
+UNZIP = shutil.which("unzip")
 CAT = shutil.which("cat")
 PYTHON = "/usr/bin/python3"
 DEUTEX = "/usr/games/deutex"
@@ -40,8 +56,9 @@ VALGRIND = "/usr/bin/valgrind"
 IWAD_DIR = os.path.join(work, "iwad")
 WARMUP_ROUNDS = 1
 
-# name, mkbigwad's kind, entries, rounds, rounds of the slow tools (the
-# Python script, deutex), what is timed.
+# name, mkbigwad's kind (or the benchmark's own: a folder of small WADs, a
+# PK3), entries (of the folder and the PK3: files), rounds, rounds of the slow
+# tools (the Python script, deutex, the shell loop), what is timed.
 CASES = [
     ("maps-1000", "maps", 1000, 40, 10, "tools"),
     ("maps-100000", "maps", 100000, 40, 10, "tools"),
@@ -49,7 +66,11 @@ CASES = [
     ("maps-10000000", "maps", 10000000, 30, 3, "tools"),
     ("levels-10000000", "all-levels", 10000000, 21, 0, "floor"),
     ("levels-1000000", "all-levels", 1000000, 5, 0, "terminal"),
+    ("wads-2000", "small-wads", 2000, 20, 5, "many"),
+    ("pk3-500", "pk3", 500, 20, 0, "archive"),
 ]
+# The smaller folder of the small WADs, for kestrix's peak memory.
+FEWER_WADS = 200
 # The cases whose instructions callgrind counts.
 COUNTED = ("maps-10000000", "levels-10000000")
 load = sys.argv[3]
@@ -157,34 +178,122 @@ def instructions(wad, output):
     return int(summary[0].split()[1]), status
 
 
-def exact_peak(wad):
-    """kx2w's exact peak in KiB (peak_rss.py), median of 7."""
-    peaks = sorted(int(subprocess.run([PYTHON, os.path.join(bench, "peak_rss.py"), KX2W, wad],
+def exact_peak(argv):
+    """The exact peak of the command in KiB (peak_rss.py), median of 7."""
+    peaks = sorted(int(subprocess.run([PYTHON, os.path.join(bench, "peak_rss.py")] + argv,
                                       capture_output=True, text=True, check=True).stdout)
                    for _ in range(7))
     return peaks[3]
 
 
-# Every WAD first, as before any timing: the system writes the big ones back
+def write_small_wads(folder, files):
+    """The folder of files small WADs, w0001.wad..., of 200 to 499 entries."""
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for number in range(1, files + 1):
+        wad = os.path.join(folder, "w%04d.wad" % number)
+        subprocess.run([MKBIGWAD, wad, str(200 + number * 7 % 300), "--maps"], check=True)
+
+
+def map_wad(number):
+    """A map WAD as a PK3 holds one: the level's marker MAPnnn, its map lumps
+    with 64 KiB of data that deflates about as map data does, then the
+    directory."""
+    rng = random.Random(number)
+    lumps = [("MAP%03d" % number, b"")]
+    for lump in ("THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES",
+                 "SECTORS", "REJECT", "BLOCKMAP"):
+        lumps.append((lump, bytes(rng.choices(b"\0\0\0\1\2\4\x08\x10\xff", k=6554))))
+    data = b""
+    directory = b""
+    for lump, content in lumps:
+        directory += struct.pack("<II8s", 12 + len(data), len(content), lump.encode())
+        data += content
+    return struct.pack("<4sII", b"PWAD", len(lumps), 12 + len(data)) + data + directory
+
+
+def write_pk3(path, members):
+    """The PK3 of members deflated map WADs, maps/MAP001.wad..."""
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as pk3:
+        for number in range(1, members + 1):
+            pk3.writestr("maps/MAP%03d.wad" % number, map_wad(number))
+
+
+def case_path(name, kind):
+    """The case's file or folder."""
+    if kind == "small-wads":
+        return os.path.join(work, name)
+    return os.path.join(work, name + (".pk3" if kind == "pk3" else ".wad"))
+
+
+def walked_files(folder):
+    """The files of a folder as kestrix's walk gives them: in byte order."""
+    return [os.path.join(folder, name) for name in sorted(os.listdir(folder))]
+
+
+def model(argv):
+    """What a model program writes, checked to have run."""
+    return subprocess.run(argv, stdout=subprocess.PIPE, check=True).stdout
+
+
+# Every file first, as before any timing: the system writes the big ones back
 # to disk in the seconds after.
 for name, kind, entries, *_ in cases:
-    subprocess.run([MKBIGWAD, os.path.join(work, name + ".wad"), str(entries), "--" + kind],
-                   check=True)
+    if kind == "small-wads":
+        write_small_wads(case_path(name, kind), entries)
+        write_small_wads(case_path(name, kind) + "-fewer", FEWER_WADS)
+    elif kind == "pk3":
+        write_pk3(case_path(name, kind), entries)
+    else:
+        subprocess.run([MKBIGWAD, case_path(name, kind), str(entries), "--" + kind], check=True)
 
 problems = []
 results = {}
 for name, kind, entries, rounds, slow_rounds, timed in cases:
-    wad = os.path.join(work, name + ".wad")
-    print("== %s: %s entries (%s), %d rounds" % (name, format(entries, ","), kind, rounds),
-          flush=True)
-    report = subprocess.run([MODEL_LISTING, wad], stdout=subprocess.PIPE, check=True).stdout
+    wad = case_path(name, kind)
+    print("== %s: %s %s (%s), %d rounds" % (
+        name, format(entries, ","), "files" if timed in ("many", "archive") else "entries", kind,
+        rounds), flush=True)
     kx2w_out = os.path.join(work, name + ".kx2w.txt")
-    # What is checked after a run, by the file its output went to.
-    expected = {kx2w_out: report}
+    kestrix_out = os.path.join(work, name + ".kestrix.txt")
+    # What is checked after a run, by the file its output went to, and
     # tool -> (argv, output file or None, runs); the pseudo-terminal's output
     # is checked as it is read.
-    tools = {"cat": ([CAT, wad], None, rounds), "kx2w": ([KX2W, wad], kx2w_out, rounds)}
+    expected = {}
+    tools = {}
     failures = {}
+    # The command whose exact peak is taken, and kestrix's beside kx2w's.
+    peak_argv = [KX2W, wad]
+    kestrix_peaks = {}
+    if timed in ("tools", "floor", "terminal"):
+        report = model([MODEL_LISTING, wad])
+        expected[kx2w_out] = report
+        tools = {"cat": ([CAT, wad], None, rounds), "kx2w": ([KX2W, wad], kx2w_out, rounds)}
+    if timed == "many":
+        files = walked_files(wad)
+        reports = [model([MODEL_LISTING, file]) for file in files]
+        expected[kx2w_out] = b"".join(reports)
+        expected[kestrix_out] = model([KESTRIX_MODEL_LISTING, "--json"] + files)
+        python_out = os.path.join(work, name + ".python.txt")
+        expected[python_out] = b"".join(python_listing(report) for report in reports)
+        tools = {
+            "kestrix-json": ([KESTRIX, "--json", wad], kestrix_out, rounds),
+            "kx2w-loop": ([SHELL, "-c", 'for wad in "$1"/*.wad; do "$0" "$wad"; done', KX2W, wad],
+                          kx2w_out, slow_rounds),
+            "python": ([PYTHON, os.path.join(bench, "list_levels.py"), wad], python_out,
+                       slow_rounds),
+        }
+        peak_argv = [KESTRIX, "--json", wad]
+        kestrix_peaks["fewer"] = exact_peak([KESTRIX, "--json", wad + "-fewer"])
+    elif timed == "archive":
+        expected[kestrix_out] = model([KESTRIX_MODEL_LISTING, "--json", wad])
+        tools = {"unzip": ([UNZIP, "-p", wad], None, rounds),
+                 "kestrix-json": ([KESTRIX, "--json", wad], kestrix_out, rounds)}
+        peak_argv = [KESTRIX, "--json", wad]
+    elif timed == "tools":
+        expected[kestrix_out] = model([KESTRIX_MODEL_LISTING, wad])
+        tools["kestrix"] = ([KESTRIX, wad], kestrix_out, rounds)
+        kestrix_peaks["kestrix"] = exact_peak([KESTRIX, wad])
     if timed == "tools":
         python_out = os.path.join(work, name + ".python.txt")
         expected[python_out] = python_listing(report)
@@ -211,6 +320,8 @@ for name, kind, entries, rounds, slow_rounds, timed in cases:
 
     names = list(tools)
     times = {tool: [] for tool in names}
+    # The tools of a run whose output or exit status was wrong.
+    wrong_tools = set()
     for round_number in range(-WARMUP_ROUNDS, max(runs for _, _, runs in tools.values())):
         turn = round_number % len(names)
         for tool in names[turn:] + names[:turn]:
@@ -228,9 +339,11 @@ for name, kind, entries, rounds, slow_rounds, timed in cases:
                     with open(output, "rb") as written:
                         wrong = written.read() != expected[output]
             if status != 0 or wrong:
+                wrong_tools.add(tool)
                 problems.append("%s, %s, round %d: %s" % (
                     name, tool, round_number,
-                    "exit status %d" % status if status != 0 else "output differs from the layout"))
+                    "exit status %d" % os.waitstatus_to_exitcode(status) if status != 0
+                    else "output differs from the model"))
             if round_number >= 0:
                 times[tool].append(seconds)
     counted = None
@@ -240,14 +353,16 @@ for name, kind, entries, rounds, slow_rounds, timed in cases:
             wrong = written.read() != report
         if status != 0 or wrong:
             problems.append("%s, kx2w under callgrind: %s" % (
-                name, "exit status %d" % status if status != 0 else "output differs from the layout"))
+                name, "exit status %d" % os.waitstatus_to_exitcode(status) if status != 0
+                    else "output differs from the model"))
     for output in expected:
         os.remove(output)
     peaks = {tool: time_peak(argv, 3 if runs == rounds else 1)
              for tool, (argv, output, runs) in tools.items() if output != "terminal"}
     results[name] = {"kind": kind, "entries": entries, "timed": timed, "times": times,
-                     "peaks": peaks, "failures": failures, "exact_peak": exact_peak(wad),
-                     "instructions": counted}
+                     "peaks": peaks, "failures": failures, "exact_peak": exact_peak(peak_argv),
+                     "kestrix_peaks": kestrix_peaks, "instructions": counted,
+                     "wrong": sorted(wrong_tools)}
 
 with open(os.path.join(work, "measurements.json"), "w") as out:
     json.dump({"load": load, "cases": results, "problems": problems}, out, indent=1)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# make bench: times kx2w beside cat (the floor), deutex and a Python script on
-# synthetic WADs of 1,000 to 10,000,000 directory entries, in alternating
-# rounds, checks the output of every timed run, counts kx2w's instructions at
-# 10,000,000 entries with callgrind, measures peak memory, and
+# make bench: times kx2w and kestrix beside cat (the floor), deutex and a
+# Python script on synthetic WADs of 1,000 to 10,000,000 directory entries,
+# kestrix beside a shell loop of kx2w and the Python script on a folder of
+# 2,000 small WADs and beside `unzip -p` on a PK3 of 500 map WADs, in
+# alternating rounds; checks the output of every timed run, counts kx2w's
+# instructions at 10,000,000 entries with callgrind, measures peak memory, and
 # writes bench/results.md and bench/time-vs-entries.png when every check and
 # target holds. Exits non-zero when one fails.
 #

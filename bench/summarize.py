@@ -26,10 +26,16 @@ LABELS = {
     "kx2w-terminal": "kx2w onto a pseudo-terminal",
     "deutex": "`deutex -wadir`",
     "python": "Python script (struct)",
+    "kestrix": "kestrix, output to a file",
+    "kestrix-json": "`kestrix --json`, output to a file",
+    "kx2w-loop": "shell loop of kx2w, output to a file",
+    "unzip": "`unzip -p PK3 > /dev/null`",
 }
 # What each tool of a case is compared with, by the kind of case.
-BASE = {"tools": "cat", "floor": "floor", "terminal": "kx2w"}
-BASE_NAMES = {"cat": "cat", "floor": "the floor", "kx2w": "into a file"}
+BASE = {"tools": "cat", "floor": "floor", "terminal": "kx2w", "many": "kestrix-json",
+        "archive": "unzip"}
+BASE_NAMES = {"cat": "cat", "floor": "the floor", "kx2w": "into a file",
+              "kestrix-json": "kestrix", "unzip": "unzip"}
 
 
 def times(case, tool):
@@ -66,12 +72,16 @@ def ms(seconds):
 
 def where(case):
     entries = format(cases[case]["entries"], ",")
+    if cases[case]["kind"] == "small-wads":
+        return "%s WADs of 200 to 499 entries in a folder" % entries
+    if cases[case]["kind"] == "pk3":
+        return "a PK3 of %s deflated map WADs" % entries
     if cases[case]["kind"] == "maps":
         return "%s entries, one in ten a level" % entries
     return "%s entries, every entry a level" % entries
 
 
-rows = ["| WAD directory | tool | runs | median time | ratio | spread of the ratio | peak memory |",
+rows = ["| what is listed | tool | runs | median time | ratio | spread of the ratio | peak memory |",
         "|---|---|--:|--:|--:|--:|--:|"]
 for case, result in cases.items():
     base = BASE[result["timed"]]
@@ -111,9 +121,17 @@ def instruction_target(case):
             counted / 1e6, " million", counted <= limit)
 
 
-exact = {case: result["exact_peak"] for case, result in cases.items()}
-kx2w_memory = [result["peaks"]["kx2w"] for result in cases.values()] + list(exact.values())
+# kx2w's exact peaks, of the cases that run it, and kestrix's.
+exact = {case: result["exact_peak"] for case, result in cases.items() if "kx2w" in result["times"]}
+kx2w_memory = [result["peaks"]["kx2w"] for result in cases.values() if "kx2w" in result["peaks"]]
+kx2w_memory += list(exact.values())
 small, full, large = exact["maps-1000"], exact["maps-100000"], exact["maps-10000000"]
+kestrix_memory = [peak for result in cases.values() for tool, peak in result["peaks"].items()
+                  if tool.startswith("kestrix")]
+for result in cases.values():
+    kestrix_memory += list(result.get("kestrix_peaks", {}).values())
+    if result["timed"] in ("many", "archive"):
+        kestrix_memory.append(result["exact_peak"])
 
 
 def quartile_text(case, tool, over):
@@ -138,22 +156,91 @@ targets = [
      "and %d KiB; %d KiB at 1,000 entries, whose directory fills part of the read-ahead)"
      % (full, large, small), 100 * (large - full) / full, " %", abs(large - full) <= 0.10 * full),
 ]
+
+
+def kestrix_target(name, what, value, unit, holds, case=None):
+    """A target of kestrix, its text and value given as functions of the
+    measurements: not measured, and so not holding, when a case it needs was
+    not run; not holding when a run of its case wrote the wrong output."""
+    try:
+        measured = value()
+        if case is not None and cases[case]["wrong"]:
+            return ("%s; wrong output of %s" % (what(), ", ".join(cases[case]["wrong"])), measured,
+                    unit, False)
+        return what(), measured, unit, holds(measured)
+    except KeyError as missing:
+        return "%s: not measured (no %s)" % (name, missing), float("nan"), unit, False
+
+
+def flat(small, large):
+    """The change from small to large, in per cent."""
+    return 100 * (large - small) / small
+
+
+targets += [
+    kestrix_target(
+        "2,000 small WADs against a shell loop of kx2w",
+        lambda: "2,000 small WADs: one `kestrix --json DIR` at least 20× faster than a shell "
+                "loop of kx2w (%s)" % quartile_text("wads-2000", "kx2w-loop", "kestrix-json"),
+        lambda: ratio("wads-2000", "kx2w-loop", "kestrix-json"), "×", lambda value: value >= 20,
+        "wads-2000"),
+    kestrix_target(
+        "2,000 small WADs against the Python script",
+        lambda: "2,000 small WADs: one `kestrix --json DIR` at least 5× faster than the Python "
+                "script (%s)" % quartile_text("wads-2000", "python", "kestrix-json"),
+        lambda: ratio("wads-2000", "python", "kestrix-json"), "×", lambda value: value >= 5,
+        "wads-2000"),
+    kestrix_target(
+        "10,000,000 entries, kestrix against kx2w",
+        lambda: "10,000,000 entries, one in ten a level: kestrix at most 1.3× kx2w (%s)"
+                % quartile_text("maps-10000000", "kestrix", "kx2w"),
+        lambda: ratio("maps-10000000", "kestrix", "kx2w"), "×", lambda value: value <= 1.3,
+        "maps-10000000"),
+    kestrix_target(
+        "a PK3 of 500 map WADs against unzip -p",
+        lambda: "a PK3 of 500 deflated map WADs: `kestrix --json` at most 1.2× `unzip -p` (%s)"
+                % quartile_text("pk3-500", "kestrix-json", "unzip"),
+        lambda: ratio("pk3-500", "kestrix-json", "unzip"), "×", lambda value: value <= 1.2,
+        "pk3-500"),
+    kestrix_target(
+        "kestrix peak memory",
+        lambda: "kestrix peak memory at most 16 MiB (largest of all its runs, either measure)",
+        lambda: max(kestrix_memory) / 1024, " MiB", lambda value: value <= 16),
+    kestrix_target(
+        "kestrix peak memory in entries",
+        lambda: "kestrix peak memory flat in entries: the same within 10%% at 100,000 and "
+                "10,000,000 entries (exact: %d and %d KiB)"
+                % tuple(cases[case]["kestrix_peaks"]["kestrix"]
+                        for case in ("maps-100000", "maps-10000000")),
+        lambda: flat(*(cases[case]["kestrix_peaks"]["kestrix"]
+                       for case in ("maps-100000", "maps-10000000"))),
+        " %", lambda value: abs(value) <= 10),
+    kestrix_target(
+        "kestrix peak memory in files",
+        lambda: "kestrix peak memory flat in files: the same within 10%% at 200 and 2,000 WADs "
+                "(exact: %d and %d KiB)" % (cases["wads-2000"]["kestrix_peaks"]["fewer"],
+                                            cases["wads-2000"]["exact_peak"]),
+        lambda: flat(cases["wads-2000"]["kestrix_peaks"]["fewer"],
+                     cases["wads-2000"]["exact_peak"]),
+        " %", lambda value: abs(value) <= 10),
+]
 target_rows = ["| target | measured | holds |", "|---|--:|---|"]
 for what, value, unit, holds in targets:
     target_rows.append("| %s | %.2f%s | %s |" % (what, value, unit, "yes" if holds else "**NO**"))
 
 text = "\n".join(
     ["Measured on: %s; load average at the start %s." % (machine, measured["load"]), "",
-     "Each row group is one WAD; its tools ran one after another, round after round, in",
-     "an order that turns by one each round, after one warm-up round (none for the Python",
-     "script and deutex, which run fewer rounds). Time is wall time from the start of the",
-     "process to its end, standard output a file opened before the clock starts, or",
-     "/dev/null. The ratio is that of the medians (kx2w's pseudo-terminal run to its run",
-     "into a file); its spread is the lower and upper quartile of the ratios of the same",
-     "rounds. Every timed run's output was compared byte for byte with the report layout.",
-     "Peak memory is the median maximum resident set size of `/usr/bin/time`; the memory",
-     "targets also take kx2w's exact peak (VmHWM as it exits, `bench/peak_rss.py`, median",
-     "of 7). Instructions are those of kx2w's whole run under `valgrind --tool=callgrind`,",
+     "Each row group is one WAD, folder or PK3; its tools ran one after another, round after",
+     "round, in an order that turns by one each round, after one warm-up round (none for the",
+     "Python script, deutex and the shell loop, which run fewer rounds). Time is wall time",
+     "from the start of the process to its end, standard output a file opened before the",
+     "clock starts, or /dev/null. The ratio is that of the medians (kx2w's pseudo-terminal",
+     "run to its run into a file; of the folder to kestrix, of the PK3 to unzip); its spread",
+     "is the lower and upper quartile of the ratios of the same rounds. Every timed run's output",
+     "was compared byte for byte with what the tests' models say it writes. Peak memory is",
+     "the median maximum resident set size of `/usr/bin/time`; the memory targets also take",
+     "kx2w's and kestrix's exact peaks (VmHWM as it exits, `bench/peak_rss.py`, median of",
+     "7). Instructions are those of kx2w's whole run under `valgrind --tool=callgrind`,",
      "its output into a file, which does not depend on the machine or its load.", ""]
     + rows + [""] + instruction_rows + ["", "Targets:", ""] + target_rows) + "\n"
 print(text)
@@ -169,7 +256,7 @@ if not passed:
 
 # One line per tool over the one-in-ten cases; a tool that fails has no point.
 map_cases = [case for case, result in cases.items() if result["timed"] == "tools"]
-tools = ["cat", "kx2w", "deutex", "python"]
+tools = ["cat", "kx2w", "kestrix", "deutex", "python"]
 data = os.path.join(work, "time-vs-entries.dat")
 with open(data, "w") as table:
     for tool in tools:
@@ -181,7 +268,7 @@ with open(data, "w") as table:
 # A tool's line says where it starts to fail, if it does.
 titles = []
 for tool in tools:
-    title = {"cat": "cat (floor)", "kx2w": "kx2w", "deutex": "deutex -wadir",
+    title = {"cat": "cat (floor)", "kx2w": "kx2w", "kestrix": "kestrix", "deutex": "deutex -wadir",
              "python": "Python script"}[tool]
     for case in map_cases:
         if tool in cases[case]["failures"]:
@@ -201,9 +288,9 @@ set format x "10^{%%L}"
 set grid
 set key top left
 set xrange [500:20000000]
-array titles[4] = [%s]
-plot for [i=0:3] "%s" index i using 1:2 with linespoints lw 2 pt 7 title titles[i+1]
-""" % (plot_file, ", ".join('"%s"' % t for t in titles), data)
+array titles[%d] = [%s]
+plot for [i=0:%d] "%s" index i using 1:2 with linespoints lw 2 pt 7 title titles[i+1]
+""" % (plot_file, len(titles), ", ".join('"%s"' % t for t in titles), len(titles) - 1, data)
 subprocess.run(["gnuplot"], input=plot, text=True, check=True)
 shutil.copy(os.path.join(work, "results.md"), os.path.join(out, "results.md"))
 shutil.copy(plot_file, os.path.join(out, "time-vs-entries.png"))
