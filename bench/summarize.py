@@ -177,31 +177,25 @@ def flat(small, large):
     return 100 * (large - small) / small
 
 
+def ratio_target(what, case, tool, over, limit, faster):
+    """A target of the ratio of tool's time to over's on case: over at least
+    limit times faster when faster, else tool at most limit times over."""
+    value = lambda: ratio(case, tool, over)
+    return kestrix_target(
+        what, lambda: "%s (%s)" % (what, quartile_text(case, tool, over)), value, "×",
+        (lambda measured: measured >= limit) if faster else (lambda measured: measured <= limit),
+        case)
+
+
 targets += [
-    kestrix_target(
-        "2,000 small WADs against a shell loop of kx2w",
-        lambda: "2,000 small WADs: one `kestrix --json DIR` at least 20× faster than a shell "
-                "loop of kx2w (%s)" % quartile_text("wads-2000", "kx2w-loop", "kestrix-json"),
-        lambda: ratio("wads-2000", "kx2w-loop", "kestrix-json"), "×", lambda value: value >= 20,
-        "wads-2000"),
-    kestrix_target(
-        "2,000 small WADs against the Python script",
-        lambda: "2,000 small WADs: one `kestrix --json DIR` at least 5× faster than the Python "
-                "script (%s)" % quartile_text("wads-2000", "python", "kestrix-json"),
-        lambda: ratio("wads-2000", "python", "kestrix-json"), "×", lambda value: value >= 5,
-        "wads-2000"),
-    kestrix_target(
-        "10,000,000 entries, kestrix against kx2w",
-        lambda: "10,000,000 entries, one in ten a level: kestrix at most 1.3× kx2w (%s)"
-                % quartile_text("maps-10000000", "kestrix", "kx2w"),
-        lambda: ratio("maps-10000000", "kestrix", "kx2w"), "×", lambda value: value <= 1.3,
-        "maps-10000000"),
-    kestrix_target(
-        "a PK3 of 500 map WADs against unzip -p",
-        lambda: "a PK3 of 500 deflated map WADs: `kestrix --json` at most 1.2× `unzip -p` (%s)"
-                % quartile_text("pk3-500", "kestrix-json", "unzip"),
-        lambda: ratio("pk3-500", "kestrix-json", "unzip"), "×", lambda value: value <= 1.2,
-        "pk3-500"),
+    ratio_target("2,000 small WADs: one `kestrix --json DIR` at least 20× faster than a shell "
+                 "loop of kx2w", "wads-2000", "kx2w-loop", "kestrix-json", 20, True),
+    ratio_target("2,000 small WADs: one `kestrix --json DIR` at least 5× faster than the Python "
+                 "script", "wads-2000", "python", "kestrix-json", 5, True),
+    ratio_target("10,000,000 entries, one in ten a level: kestrix at most 1.3× kx2w",
+                 "maps-10000000", "kestrix", "kx2w", 1.3, False),
+    ratio_target("a PK3 of 500 deflated map WADs: `kestrix --json` at most 1.2× `unzip -p`",
+                 "pk3-500", "kestrix-json", "unzip", 1.2, False),
     kestrix_target(
         "kestrix peak memory",
         lambda: "kestrix peak memory at most 16 MiB (largest of all its runs, either measure)",

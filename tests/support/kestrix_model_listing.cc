@@ -38,21 +38,24 @@ std::uint32_t Little32(std::string_view bytes, std::size_t at) {
   return value;
 }
 
-// The WAD's type and the names of its directory's entries, or nothing for a
-// file that is no sound WAD.
+// Whether the file is a WAD, as its header says.
+bool IsWad(std::string_view bytes) {
+  return bytes.substr(0, 4) == "IWAD" || bytes.substr(0, 4) == "PWAD";
+}
+
+// The WAD's type and the names of its directory's entries as stored, or
+// nothing for a WAD that is not sound.
 std::optional<std::pair<std::string, std::vector<std::string>>> WadDirectory(
     std::string_view bytes) {
-  if (bytes.size() < 12) return std::nullopt;
+  if (bytes.size() < 12 || !IsWad(bytes)) return std::nullopt;
   const std::string type(bytes.substr(0, 4));
-  if (type != "IWAD" && type != "PWAD") return std::nullopt;
   const std::uint64_t count = Little32(bytes, 4);
   const std::uint64_t offset = Little32(bytes, 8);
   if (count > 0x7FFFFFFF || offset + 16 * count > bytes.size()) return std::nullopt;
   std::vector<std::string> names;
   names.reserve(count);
   for (std::uint64_t entry = 0; entry < count; ++entry) {
-    std::string_view name = bytes.substr(offset + 16 * entry + 8, 8);
-    names.emplace_back(name.substr(0, name.find('\0')));
+    names.emplace_back(bytes.substr(offset + 16 * entry + 8, 8));
   }
   return std::pair{type, names};
 }
@@ -122,7 +125,7 @@ void ListFile(Listing& listing, bool json, const std::string& path) {
     return;
   }
   const std::string bytes = ReadFileBytes(path);
-  if (WadDirectory(bytes)) return ListWad(listing, json, path, std::nullopt, bytes, std::nullopt);
+  if (IsWad(bytes)) return ListWad(listing, json, path, std::nullopt, bytes, std::nullopt);
   // Members of up to 1 GiB, each inflated whole.
   const ModelZip zip = ModelReadZip(bytes, std::size_t{1} << 30);
   if (zip.kind != ModelArchiveKind::kZip || !zip.directorySound) {
