@@ -19,7 +19,8 @@ models of the level rule and of the zip format say it writes
 (kestrix_model_listing, built from tests/support). Besides the big WADs: a
 folder of 2,000 small WADs (200 to 499 entries each, one in ten a level),
 listed by one `kestrix --json DIR`, a shell loop of kx2w and the Python
-script; the same folder's first 200 WADs, for kestrix's peak memory; and a
+script; the first 200 of the same WADs in a folder of their own, for
+kestrix's peak memory; and a
 PK3 of 500 deflated map WADs (maps/MAP001.wad..., 64 KiB of lumps and the
 directory after them, each), listed by kestrix and unpacked by `unzip -p`.
 On the WADs of ten million entries kx2w also runs
@@ -197,8 +198,8 @@ def write_small_wads(folder, files):
 
 def map_wad(number):
     """A map WAD as a PK3 holds one: the level's marker MAPnnn, its map lumps
-    with 64 KiB of data that deflates about as map data does, then the
-    directory."""
+    with 64 KiB of data of few distinct bytes (deflated about 2.5 to 1), then
+    the directory."""
     rng = random.Random(number)
     lumps = [("MAP%03d" % number, b"")]
     for lump in ("THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES",
