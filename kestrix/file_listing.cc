@@ -27,7 +27,7 @@ void ListTitledWad(ByteSource& wad, WadType type, const ListedPath& where, Direc
   };
   const ResolvedTitles resolved = ResolveHeldTitles(sets, fetch);
   writer.StartWad(where, type);
-  levels.WriteTitled(resolved.titles, writer);
+  levels.WriteTitled(resolved, writer);
   writer.AddWarnings(resolved.warnings);
   writer.FinishWad(read ? nullptr : &read.error());
 }

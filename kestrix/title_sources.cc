@@ -1,9 +1,11 @@
 #include "kestrix/title_sources.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "kestrix/read_at.h"
+#include "kestrix/short_name.h"
 #include "kestrix/titles/ascii_case.h"
 #include "kestrix/titles/title_limits.h"
 
@@ -12,6 +14,30 @@ namespace {
 // The entries read at a time when a WAD's directory is searched for an
 // included lump.
 constexpr std::size_t kSearchBlockEntries = 512;
+
+// The bytes of a name of at most kLumpNameSize as one number, bit 5 of each
+// cleared (so ASCII letters in upper case), 0 past its end.
+constexpr std::uint64_t FoldedName(std::string_view name) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < name.size() && i < kLumpNameSize; ++i) {
+    word |= std::uint64_t{static_cast<unsigned char>(name[i] & ~0x20)} << (8 * i);
+  }
+  return word;
+}
+
+constexpr std::array kFoldedKindNames = {FoldedName("UMAPINFO"), FoldedName("ZMAPINFO"),
+                                         FoldedName("MAPINFO"),  FoldedName("EMAPINFO"),
+                                         FoldedName("DEHACKED"), FoldedName("LANGUAGE")};
+
+// True when a lump of that name may be a title lump: its name holds a dot,
+// or is a kind's name but for case. A quick test of a WAD's every entry,
+// TitleLumpKindOf deciding those it passes.
+bool MayBeTitleLump(std::string_view name) {
+  const std::uint64_t folded = FoldedName(name);
+  if (short_name::HasByte(folded, '.' & ~0x20)) return true;
+  return std::find(kFoldedKindNames.begin(), kFoldedKindNames.end(), folded) !=
+         kFoldedKindNames.end();
+}
 
 // The name without what follows its last dot after its last slash, or the
 // name when it has no such dot.
@@ -85,7 +111,9 @@ ResolvedTitles ResolveHeldTitles(std::span<const HeldTitleLumps* const> sets,
       lumps.push_back({lump.kind, lump.name, lump.bytes});
     warnings.insert(warnings.end(), set->warnings.begin(), set->warnings.end());
   }
-  ResolvedTitles resolved{ResolveLevelTitles(lumps, fetch), {}};
+  ResolvedTitles resolved;
+  resolved.anyLumps = !lumps.empty();
+  if (resolved.anyLumps) resolved.titles = ResolveLevelTitles(lumps, fetch);
   warnings.insert(warnings.end(), resolved.titles.warnings().begin(),
                   resolved.titles.warnings().end());
   if (warnings.size() > kMaxWarnings + 1) {
@@ -100,6 +128,7 @@ void TitleLumpNotes::TakeEntries(const unsigned char* entries, std::size_t count
   for (std::size_t i = 0; i < count; ++i) {
     const DirectoryEntry entry = DecodeDirectoryEntry(entries + i * kDirectoryEntrySize);
     const std::string_view name(entry.name, strnlen(entry.name, kLumpNameSize));
+    if (!MayBeTitleLump(name)) continue;
     const std::optional<TitleLumpKind> kind = TitleLumpKindOf(name);
     if (!kind) continue;
     if (notes_.size() == kMaxTitleLumps) {
@@ -184,9 +213,10 @@ void HeldLevels::AddLevel(const Level& level) {
   levels_.push_back(held);
 }
 
-void HeldLevels::WriteTitled(const LevelTitles& titles, ListingWriter& writer) const {
+void HeldLevels::WriteTitled(const ResolvedTitles& titles, ListingWriter& writer) const {
   for (const HeldLevel& held : levels_) {
     const Level level{std::string_view(held.name, held.length), held.format};
-    writer.AddTitledLevel(level, titles.TitleOf(level.name));
+    writer.AddTitledLevel(level,
+                          titles.anyLumps ? titles.titles.TitleOf(level.name) : LevelTitle{});
   }
 }

@@ -49,6 +49,7 @@ struct HeldTitleLumps {
 struct ResolvedTitles {
   LevelTitles titles;
   std::vector<std::string> warnings;
+  bool anyLumps = false;  // False: no lump was read, and no level has a title.
 };
 
 // Resolves the lumps of each set, one set after another, as one set of lumps
@@ -109,7 +110,7 @@ class HeldLevels final : public LevelSink {
   void AddLevel(const Level& level) override;
 
   // Gives each level held, in order, to writer with its title.
-  void WriteTitled(const LevelTitles& titles, ListingWriter& writer) const;
+  void WriteTitled(const ResolvedTitles& titles, ListingWriter& writer) const;
 
  private:
   struct HeldLevel {

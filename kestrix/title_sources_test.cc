@@ -60,23 +60,35 @@ TEST(TitleSourcesTest, ReadsTitleLumpsWithinTheirLimitsAndWarnsOfTheRest) {
 }
 
 TEST(TitleSourcesTest, NotesTheTitleLumpsOfADirectoryAndReadsThem) {
+  // Each kind in any case, and names that only look like one.
   MemorySource wad(WadWithData("PWAD", {{"ZMAPINFO", "map MAP01 \"Noted\"\n"},
                                         {"MAPINFOX", "map MAP02 \"Not a title lump\"\n"},
-                                        {"FOO.DEH", "[STRINGS]\nHUSTR_2 = Patched\n"}}));
+                                        {"mapinfo", "map MAP03 \"Any case\"\n"},
+                                        {"MAPINF", ""},
+                                        {"mAPINFO", ""},
+                                        {"UMAPINFO", ""},
+                                        {"eMAPINFO", ""},
+                                        {"Language", ""},
+                                        {"DEHACKE", ""},
+                                        {"FOO.DEH", "[STRINGS]\nHUSTR_2 = Patched\n"},
+                                        {"MAPINFO.", ""},
+                                        {"LANGUAGF", ""}}));
   DirectoryReader reader;
   HeldLevels levels;
   TitleLumpNotes notes;
   ASSERT_TRUE(reader.ReadLevels(wad, levels, notes).ok());
   const HeldTitleLumps held = notes.Read(wad);
-  ASSERT_EQ(held.lumps.size(), 2u);
-  EXPECT_EQ(held.lumps[0].kind, TitleLumpKind::kZmapinfo);
-  EXPECT_EQ(held.lumps[1].kind, TitleLumpKind::kDehacked);
-  EXPECT_EQ(held.lumps[1].name, "FOO.DEH");
+  std::vector<std::string> names;
+  for (const HeldTitleLump& lump : held.lumps) names.push_back(lump.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"ZMAPINFO", "mapinfo", "mAPINFO", "UMAPINFO",
+                                             "eMAPINFO", "Language", "FOO.DEH", "MAPINFO."}));
+  EXPECT_EQ(held.lumps[6].kind, TitleLumpKind::kDehacked);
   EXPECT_TRUE(held.warnings.empty());
   const HeldTitleLumps* const sets[] = {&held};
   const ResolvedTitles resolved = ResolveHeldTitles(sets, nullptr);
   EXPECT_EQ(resolved.titles.TitleOf("MAP01").text, "Noted");
   EXPECT_EQ(resolved.titles.TitleOf("MAP02").text, "Patched");
+  EXPECT_EQ(resolved.titles.TitleOf("MAP03").text, "Any case");
 
   // More title lumps than are noted: the rest are left, with a warning.
   std::vector<NamedLump> lumps(kMaxTitleLumps + 3, {"MAPINFO", ""});
