@@ -170,15 +170,16 @@ TEST(ArchiveListingTest, TitlesAMapMembersLevelFromTheRootFilesAlone) {
   EXPECT_EQ(ListedWithTitles({{"maps/map07.wad", map, ""},
                               {"maps/map08.wad", map, ""},
                               {"mod.deh", "[STRINGS]\nHUSTR_7 = Seven\n", ""},
-                              {"language.enu", "[enu]\nBROKEN", ""}}),
+                              {"language.enu", "[enu]\nBROKEN", ""},
+                              {"UMAPINFO", "", "member is encrypted"}}),
             "{\"path\": \"mod.pk3\", \"member\": \"maps/map07.wad\", \"type\": \"PWAD\", "
             "\"levels\": [{\"name\": \"MAP07\", \"format\": \"doom\", \"title\": \"Seven\", "
-            "\"title_from\": \"DEHACKED\"}], \"warnings\": [\"language.enu: line 2: "
-            "'=' expected after BROKEN\"]}\n"
+            "\"title_from\": \"DEHACKED\"}], \"warnings\": [\"UMAPINFO: member is "
+            "encrypted; not read\", \"language.enu: line 2: '=' expected after BROKEN\"]}\n"
             "{\"path\": \"mod.pk3\", \"member\": \"maps/map08.wad\", \"type\": \"PWAD\", "
             "\"levels\": [{\"name\": \"MAP08\", \"format\": \"doom\", \"title\": null, "
-            "\"title_from\": null}], \"warnings\": [\"language.enu: line 2: '=' "
-            "expected after BROKEN\"]}\n");
+            "\"title_from\": null}], \"warnings\": [\"UMAPINFO: member is encrypted; "
+            "not read\", \"language.enu: line 2: '=' expected after BROKEN\"]}\n");
 }
 
 TEST(ArchiveListingTest, ReadsNoTitlesUnlessShown) {

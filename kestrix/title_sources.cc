@@ -56,15 +56,28 @@ bool IsNamedByInclude(std::string_view candidate, std::string_view name) {
   return EqualsIgnoringCase(WithoutExtension(candidate), WithoutExtension(name));
 }
 
-// Reads all size bytes at offset of source within kMaxTitleLumpBytes, or
-// none.
-std::optional<std::string> ReadWhole(ByteSource& source, std::uint64_t offset, std::uint64_t size) {
-  if (size > kMaxTitleLumpBytes) return std::nullopt;
+// The size bytes at offset of source; an Error when source does not hold
+// them all, known before any room is made for them, or a read fails.
+Result<std::string> ReadWhole(ByteSource& source, std::uint64_t offset, std::uint64_t size) {
+  if (offset > source.Size() || size > source.Size() - offset) {
+    return Error{"runs past the end of the file"};
+  }
   std::string bytes(static_cast<std::size_t>(size), '\0');
   Result<std::size_t> read =
       ReadAt(source, offset, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
-  if (!read || *read != bytes.size()) return std::nullopt;
+  if (!read) return read.error();
+  if (*read != bytes.size()) return Error{"runs past the end of the file"};
   return bytes;
+}
+
+// The bytes of an included lump or member within kMaxTitleLumpBytes, or
+// none.
+std::optional<std::string> ReadIncluded(ByteSource& source, std::uint64_t offset,
+                                        std::uint64_t size) {
+  if (size > kMaxTitleLumpBytes) return std::nullopt;
+  Result<std::string> read = ReadWhole(source, offset, size);
+  if (!read) return std::nullopt;
+  return std::move(*read);
 }
 
 }  // namespace
@@ -87,19 +100,13 @@ void HeldTitleLumps::Read(ByteSource& source, std::uint64_t offset, std::uint64_
                        std::to_string(kMaxTitleLumpsBytes) + " bytes; not read");
     return;
   }
-  std::string content(static_cast<std::size_t>(size), '\0');
-  Result<std::size_t> read =
-      ReadAt(source, offset, reinterpret_cast<unsigned char*>(content.data()), content.size());
-  if (!read) {
-    warnings.push_back(start + ": cannot be read: " + read.error().reason);
+  Result<std::string> content = ReadWhole(source, offset, size);
+  if (!content) {
+    warnings.push_back(start + ": " + content.error().reason + "; not read");
     return;
   }
-  if (*read != content.size()) {
-    warnings.push_back(start + ": runs past the end of the file; not read");
-    return;
-  }
-  bytes += content.size();
-  lumps.push_back({kind, start, std::move(content)});
+  bytes += content->size();
+  lumps.push_back({kind, start, std::move(*content)});
 }
 
 ResolvedTitles ResolveHeldTitles(std::span<const HeldTitleLumps* const> sets,
@@ -173,7 +180,7 @@ std::optional<std::string> FetchWadLump(ByteSource& wad, std::string_view name) 
     if (*read < wanted) break;
   }
   if (!found) return std::nullopt;
-  return ReadWhole(wad, found->filePos, found->size);
+  return ReadIncluded(wad, found->filePos, found->size);
 }
 
 std::optional<std::string> FetchArchiveMember(Archive& archive, std::string_view name) {
@@ -184,7 +191,7 @@ std::optional<std::string> FetchArchiveMember(Archive& archive, std::string_view
     if (!IsNamedByInclude(member.name, name)) continue;
     Result<ByteSource*> source = archive.OpenMember();
     if (!source) return std::nullopt;
-    return ReadWhole(**source, 0, (*source)->Size());
+    return ReadIncluded(**source, 0, (*source)->Size());
   }
 }
 
@@ -198,7 +205,7 @@ HeldTitleLumps ReadArchiveTitleFiles(Archive& archive) {
     if (!kind) continue;
     Result<ByteSource*> source = archive.OpenMember();
     if (!source) {
-      held.warnings.push_back(member.name + ": cannot be read: " + source.error().reason);
+      held.warnings.push_back(member.name + ": " + source.error().reason + "; not read");
       continue;
     }
     held.Read(**source, 0, (*source)->Size(), *kind, member.name);

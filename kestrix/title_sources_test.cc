@@ -106,7 +106,7 @@ TEST(TitleSourcesTest, ResolvesSetsInTheirOrderWithTheirWarningsFirst) {
   root.lumps.push_back({TitleLumpKind::kMapinfo, "mapinfo.txt",
                         "map MAP01 \"Root\"\n"
                         "map MAP02 lookup \"WADS\"\n"});
-  root.warnings.push_back("zmapinfo.txt: cannot be read: member is encrypted");
+  root.warnings.push_back("zmapinfo.txt: member is encrypted; not read");
   HeldTitleLumps wad;
   wad.lumps.push_back({TitleLumpKind::kMapinfo, "MAPINFO", "map MAP01 \"Wad\"\n}\n"});
   wad.lumps.push_back({TitleLumpKind::kDehacked, "DEHACKED", "[STRINGS]\nWADS = From the wad\n"});
@@ -117,7 +117,7 @@ TEST(TitleSourcesTest, ResolvesSetsInTheirOrderWithTheirWarningsFirst) {
   // A lookup of one set is resolved by the strings of another.
   EXPECT_EQ(resolved.titles.TitleOf("MAP02").text, "From the wad");
   EXPECT_EQ(resolved.warnings,
-            (std::vector<std::string>{"zmapinfo.txt: cannot be read: member is encrypted",
+            (std::vector<std::string>{"zmapinfo.txt: member is encrypted; not read",
                                       "MAPINFO: line 2: '}' with no block open"}));
 
   // The warnings of reading and of resolving are kept to the limit together.
