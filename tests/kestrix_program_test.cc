@@ -257,6 +257,18 @@ std::vector<NamedLump> Lumps(std::vector<std::vector<NamedLump>> parts) {
   return lumps;
 }
 
+// The levels of the WAD at path as --titles --json gives them; none when the
+// run fails.
+class KestrixTitlesTest : public KestrixTest {
+ protected:
+  nlohmann::json TitledLevels(const std::string& path) {
+    ProcessResult json = Run({"--titles", "--json", path});
+    EXPECT_EQ(json.exitCode, 0) << json.error;
+    if (json.exitCode != 0) return nlohmann::json::array();
+    return nlohmann::json::parse(json.output)["levels"];
+  }
+};
+
 TEST_F(KestrixTest, TitlesEachLevelFromTheFirstKindOfLumpThatNamesIt) {
   // The title lumps around the levels, the highest kind last: the order of
   // the directory does not matter, and a lower kind loses a level a higher
@@ -326,7 +338,7 @@ TEST_F(KestrixTest, TitlesEachLevelFromTheFirstKindOfLumpThatNamesIt) {
          "", 0);
 }
 
-TEST_F(KestrixTest, LooksTitlesUpInLanguageAndFollowsIncludesOfTheWadsLumps) {
+TEST_F(KestrixTitlesTest, LooksTitlesUpInLanguageAndFollowsIncludesOfTheWadsLumps) {
   Write("lookups.wad", WadWithData("PWAD", Lumps({{{"ZMAPINFO",
                                                     "include \"moremaps.txt\"\n"
                                                     "map MAP01 lookup \"MYMAP1\"\n"
@@ -346,9 +358,7 @@ TEST_F(KestrixTest, LooksTitlesUpInLanguageAndFollowsIncludesOfTheWadsLumps) {
          "    MAP03\n"
          "    3 levels\n",
          "", 0);
-  ProcessResult json = Run({"--titles", "--json", "lookups.wad"});
-  ASSERT_EQ(json.exitCode, 0) << json.error;
-  const nlohmann::json levels = nlohmann::json::parse(json.output)["levels"];
+  const nlohmann::json levels = TitledLevels("lookups.wad");
   ASSERT_EQ(levels.size(), 3u);
   EXPECT_EQ(levels[1]["title_from"], "ZMAPINFO");
   // A lookup that nothing resolves: no title, and the kind that named it.
@@ -397,7 +407,7 @@ TEST_F(KestrixTest, ReadsNoLumpDataWithoutTitles) {
          0);
 }
 
-TEST_F(KestrixTest, WritesTitlesOfAnyBytes) {
+TEST_F(KestrixTitlesTest, WritesTitlesOfAnyBytes) {
   Write("bytes.wad",
         WadWithData("PWAD", Lumps({Level("MAP01"),
                                    Level("MAP02"),
@@ -410,9 +420,8 @@ TEST_F(KestrixTest, WritesTitlesOfAnyBytes) {
          "    MAP02    Caf\xC3\xA9\n"
          "    2 levels\n",
          "", 0);
-  ProcessResult json = Run({"--titles", "--json", "bytes.wad"});
-  ASSERT_EQ(json.exitCode, 0) << json.error;
-  const nlohmann::json levels = nlohmann::json::parse(json.output)["levels"];
+  const nlohmann::json levels = TitledLevels("bytes.wad");
+  ASSERT_EQ(levels.size(), 2u);
   EXPECT_EQ(levels[0]["title"], "Caf\xEF\xBF\xBD \x01\"q\"");
   EXPECT_EQ(levels[0]["title_bytes"], Base64("Caf\xE9 \x01\"q\""));
   EXPECT_EQ(levels[1]["title"], "Caf\xC3\xA9");
