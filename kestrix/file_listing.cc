@@ -20,8 +20,9 @@ void ListTitledWad(ByteSource& wad, WadType type, const ListedPath& where, Direc
   const HeldTitleLumps noFiles;
   const HeldTitleLumps* const sets[] = {archiveFiles != nullptr ? &archiveFiles->files : &noFiles,
                                         &own};
+  std::uint64_t searchEntriesLeft = kMaxIncludeSearchEntries;
   const FetchIncludedLump fetch = [&](std::string_view name) -> std::optional<std::string> {
-    if (std::optional<std::string> lump = FetchWadLump(wad, name)) return lump;
+    if (std::optional<std::string> lump = FetchWadLump(wad, name, searchEntriesLeft)) return lump;
     if (archiveFiles != nullptr && archiveFiles->fetch) return archiveFiles->fetch(name);
     return std::nullopt;
   };

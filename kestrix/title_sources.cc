@@ -114,8 +114,9 @@ ResolvedTitles ResolveHeldTitles(std::span<const HeldTitleLumps* const> sets,
   std::vector<TitleLump> lumps;
   std::vector<std::string> warnings;
   for (const HeldTitleLumps* set : sets) {
-    for (const HeldTitleLump& lump : set->lumps)
+    for (const HeldTitleLump& lump : set->lumps) {
       lumps.push_back({lump.kind, lump.name, lump.bytes});
+    }
     warnings.insert(warnings.end(), set->warnings.begin(), set->warnings.end());
   }
   ResolvedTitles resolved;
@@ -156,12 +157,18 @@ HeldTitleLumps TitleLumpNotes::Read(ByteSource& wad) const {
   return held;
 }
 
-std::optional<std::string> FetchWadLump(ByteSource& wad, std::string_view name) {
+std::optional<std::string> FetchWadLump(ByteSource& wad, std::string_view name,
+                                        std::uint64_t& entriesLeft) {
   unsigned char headerBytes[kWadHeaderSize];
   Result<std::size_t> headerRead = ReadAt(wad, 0, headerBytes, sizeof headerBytes);
   if (!headerRead || *headerRead != sizeof headerBytes) return std::nullopt;
   const WadHeader header = DecodeWadHeader(headerBytes);
   const auto count = static_cast<std::uint64_t>(std::max(header.lumpCount, 0));
+  if (count > entriesLeft) {
+    entriesLeft = 0;
+    return std::nullopt;
+  }
+  entriesLeft -= count;
   std::optional<DirectoryEntry> found;
   std::vector<unsigned char> block(kSearchBlockEntries * kDirectoryEntrySize);
   for (std::uint64_t next = 0; next < count;) {

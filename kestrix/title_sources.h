@@ -77,11 +77,18 @@ class TitleLumpNotes final : public DirectoryObserver {
   bool moreThanKept_ = false;
 };
 
+// The entries of a WAD's directory that the searches for its includes read
+// in all, at most: 256 MiB of directory.
+inline constexpr std::uint64_t kMaxIncludeSearchEntries = 16 * 1024 * 1024;
+
 // The bytes of the lump of the WAD that an include names, compared without
 // case and without extensions ("MAPINFO2" for "mapinfo2.txt"); the last
-// such lump of the directory, as the ports take it. None when no lump is so named or it cannot be
-// read whole within kMaxTitleLumpBytes.
-std::optional<std::string> FetchWadLump(ByteSource& wad, std::string_view name);
+// such lump of the directory, as the ports take it. None when no lump is so
+// named, it cannot be read whole within kMaxTitleLumpBytes, or the search
+// would read more than entriesLeft entries; the search's entries are taken
+// from entriesLeft.
+std::optional<std::string> FetchWadLump(ByteSource& wad, std::string_view name,
+                                        std::uint64_t& entriesLeft);
 
 // The bytes of the member of the archive that an include names, compared
 // without case and without extensions ("mapinfo/episode2" for

@@ -10,6 +10,11 @@
 
 namespace {
 
+std::optional<std::string> FetchWadLump(ByteSource& wad, std::string_view name) {
+  std::uint64_t entriesLeft = kMaxIncludeSearchEntries;
+  return FetchWadLump(wad, name, entriesLeft);
+}
+
 TEST(TitleSourcesTest, FetchesTheLastLumpAnIncludeNamesWithoutCaseOrExtension) {
   MemorySource wad(WadWithData(
       "PWAD",
@@ -26,6 +31,12 @@ TEST(TitleSourcesTest, FetchesTheLastLumpAnIncludeNamesWithoutCaseOrExtension) {
   MemorySource damaged(WadHeaderBytes("PWAD", 2, 12) + directory);
   EXPECT_EQ(FetchWadLump(damaged, "PAST"), std::nullopt);
   EXPECT_EQ(FetchWadLump(damaged, "HUGE"), std::nullopt);
+  // The searches read so many entries of a directory in all.
+  std::uint64_t entriesLeft = 9;
+  EXPECT_EQ(FetchWadLump(wad, "PLAYPAL", entriesLeft), "palette");
+  EXPECT_EQ(FetchWadLump(wad, "PLAYPAL", entriesLeft), "palette");
+  EXPECT_EQ(entriesLeft, 1u);
+  EXPECT_EQ(FetchWadLump(wad, "PLAYPAL", entriesLeft), std::nullopt);
   MemorySource notAWad("PW");
   EXPECT_EQ(FetchWadLump(notAWad, "PAST"), std::nullopt);
 }
