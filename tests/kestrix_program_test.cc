@@ -257,15 +257,15 @@ std::vector<NamedLump> Lumps(std::vector<std::vector<NamedLump>> parts) {
   return lumps;
 }
 
-// The levels of the WAD at path as --titles --json gives them; none when the
+// The object of the WAD at path as --titles --json gives it; empty when the
 // run fails.
 class KestrixTitlesTest : public KestrixTest {
  protected:
-  nlohmann::json TitledLevels(const std::string& path) {
+  nlohmann::json TitledObject(const std::string& path) {
     ProcessResult json = Run({"--titles", "--json", path});
     EXPECT_EQ(json.exitCode, 0) << json.error;
-    if (json.exitCode != 0) return nlohmann::json::array();
-    return nlohmann::json::parse(json.output)["levels"];
+    if (json.exitCode != 0) return nlohmann::json::object();
+    return nlohmann::json::parse(json.output);
   }
 };
 
@@ -358,7 +358,7 @@ TEST_F(KestrixTitlesTest, LooksTitlesUpInLanguageAndFollowsIncludesOfTheWadsLump
          "    MAP03\n"
          "    3 levels\n",
          "", 0);
-  const nlohmann::json levels = TitledLevels("lookups.wad");
+  const nlohmann::json levels = TitledObject("lookups.wad")["levels"];
   ASSERT_EQ(levels.size(), 3u);
   EXPECT_EQ(levels[1]["title_from"], "ZMAPINFO");
   // A lookup that nothing resolves: no title, and the kind that named it.
@@ -413,14 +413,19 @@ TEST_F(KestrixTitlesTest, WritesTitlesOfAnyBytes) {
                                    Level("MAP02"),
                                    {{"UMAPINFO",
                                      "map MAP01 { levelname = \"Caf\xE9 \x01\\\"q\\\"\" }\n"
-                                     "map MAP02 { levelname = \"Caf\xC3\xA9\" }\n"}}})));
+                                     "map MAP02 { levelname = \"Caf\xC3\xA9\" }\n"},
+                                    {"LANGUAGE", "[enu]\n\xE9\x02"}}})));
+  // A warning quotes the lump's bytes.
   Expect(Run({"--titles", "bytes.wad"}),
          "bytes.wad: PWAD\n"
          "    MAP01    Caf\xE9 \\x01\"q\"\n"
          "    MAP02    Caf\xC3\xA9\n"
          "    2 levels\n",
-         "", 0);
-  const nlohmann::json levels = TitledLevels("bytes.wad");
+         "kestrix: bytes.wad: warning: LANGUAGE: line 2: '=' expected after \xE9\\x02\n", 0);
+  nlohmann::json object = TitledObject("bytes.wad");
+  EXPECT_EQ(object["warnings"],
+            nlohmann::json::array({"LANGUAGE: line 2: '=' expected after \xEF\xBF\xBD\x02"}));
+  const nlohmann::json levels = object["levels"];
   ASSERT_EQ(levels.size(), 2u);
   EXPECT_EQ(levels[0]["title"], "Caf\xEF\xBF\xBD \x01\"q\"");
   EXPECT_EQ(levels[0]["title_bytes"], Base64("Caf\xE9 \x01\"q\""));
