@@ -249,7 +249,7 @@ TEST_F(KestrixTest, TitlesFreedoomAndFreedmFromTheirOwnLumps) {
 }
 
 // A level's map lumps, empty, for a WAD whose other lumps hold data.
-std::vector<NamedLump> Level(std::string_view marker) { return EmptyLumps(LevelLumps(marker)); }
+std::vector<NamedLump> MapData(std::string_view marker) { return EmptyLumps(LevelLumps(marker)); }
 
 std::vector<NamedLump> Lumps(std::vector<std::vector<NamedLump>> parts) {
   std::vector<NamedLump> lumps;
@@ -279,16 +279,16 @@ TEST_F(KestrixTest, TitlesEachLevelFromTheFirstKindOfLumpThatNamesIt) {
                                      "HUSTR_5 = level 5: Patch Five\r\n"
                                      "HUSTR_E1M1 = Patch Episode\n"
                                      "HUSTR_2 = lower kind\n"}},
-                                   Level("MAP01"),
-                                   Level("MAP02"),
-                                   Level("MAP03"),
+                                   MapData("MAP01"),
+                                   MapData("MAP02"),
+                                   MapData("MAP03"),
                                    {{"EMAPINFO",
                                      "[MAP04]\nlevelname = Emap Four\n"
                                      "[MAP03]\nlevelname = lower kind\n"}},
-                                   Level("MAP04"),
-                                   Level("MAP05"),
-                                   Level("E1M1"),
-                                   Level("TEST"),
+                                   MapData("MAP04"),
+                                   MapData("MAP05"),
+                                   MapData("E1M1"),
+                                   MapData("TEST"),
                                    {{"MAPINFO",
                                      "; Hexen's form\nmap 3 \"HEXEN THREE\"\n"
                                      "map MAP02 \"lower kind\"\n"},
@@ -348,9 +348,9 @@ TEST_F(KestrixTitlesTest, LooksTitlesUpInLanguageAndFollowsIncludesOfTheWadsLump
                                                     "[fr]\nMYMAP1 = \"Pas celui-ci\";\n"
                                                     "[enu default]\nMYMAP1 = \"Looked \" \"Up\";\n"
                                                     "MYMAP2 = \"Included\";\n"}},
-                                                  Level("MAP01"),
-                                                  Level("MAP02"),
-                                                  Level("MAP03")})));
+                                                  MapData("MAP01"),
+                                                  MapData("MAP02"),
+                                                  MapData("MAP03")})));
   Expect(Run({"--titles", "lookups.wad"}),
          "lookups.wad: PWAD\n"
          "    MAP01    Looked Up\n"
@@ -368,8 +368,8 @@ TEST_F(KestrixTitlesTest, LooksTitlesUpInLanguageAndFollowsIncludesOfTheWadsLump
 
 TEST_F(KestrixTest, WarnsOfADamagedTitleLumpAndKeepsTheExitCode) {
   Write("damaged.wad",
-        WadWithData("PWAD", Lumps({Level("MAP01"),
-                                   Level("MAP02"),
+        WadWithData("PWAD", Lumps({MapData("MAP01"),
+                                   MapData("MAP02"),
                                    {{"MAPINFO", "map MAP01 \"Kept\"\n}\nmap MAP02 \"Lost\"\n"}}})));
   Expect(Run({"--titles", "damaged.wad"}),
          "damaged.wad: PWAD\n"
@@ -409,8 +409,8 @@ TEST_F(KestrixTest, ReadsNoLumpDataWithoutTitles) {
 
 TEST_F(KestrixTitlesTest, WritesTitlesOfAnyBytes) {
   Write("bytes.wad",
-        WadWithData("PWAD", Lumps({Level("MAP01"),
-                                   Level("MAP02"),
+        WadWithData("PWAD", Lumps({MapData("MAP01"),
+                                   MapData("MAP02"),
                                    {{"UMAPINFO",
                                      "map MAP01 { levelname = \"Caf\xE9 \x01\\\"q\\\"\" }\n"
                                      "map MAP02 { levelname = \"Caf\xC3\xA9\" }\n"},
