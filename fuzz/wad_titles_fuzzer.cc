@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   nlohmann::json withTitles = ParsedLine(titled);
   nlohmann::json without = ParsedLine(plain);
-  if (withTitles.value("error", "") != without.value("error", "")) Fail("the error differs", titled);
+  if (withTitles.value("error", "") != without.value("error", ""))
+    Fail("the error differs", titled);
   if (withTitles.contains("warnings") && !withTitles["warnings"].is_array()) {
     Fail("warnings not an array", titled);
   }
