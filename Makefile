@@ -77,7 +77,8 @@ fuzz-build:
 
 # Runs each fuzz target for SECONDS seconds on a copy of its seed corpus:
 # the level finder's (fuzz/corpus/), the zip reader's (fuzz/zip_corpus/),
-# then the title lumps' (fuzz/titles_corpus/).
+# the title lumps' (fuzz/titles_corpus/), then kestrix's listing of a WAD
+# with titles (fuzz/wad_titles_corpus/).
 fuzz: fuzz-build
 	rm -rf $(FUZZ_DIR)/corpus && mkdir -p $(FUZZ_DIR)/corpus
 	cp fuzz/corpus/* $(FUZZ_DIR)/corpus/
@@ -94,6 +95,11 @@ fuzz: fuzz-build
 	$(FUZZ_DIR)/fuzz/titles_fuzzer -max_total_time=$(SECONDS) -print_final_stats=1 \
 	  -max_len=$(FUZZ_MAX_LEN) -dict=fuzz/titles.dict -artifact_prefix=$(FUZZ_DIR)/titles- \
 	  $(FUZZ_DIR)/titles_corpus
+	rm -rf $(FUZZ_DIR)/wad_titles_corpus && mkdir -p $(FUZZ_DIR)/wad_titles_corpus
+	cp fuzz/wad_titles_corpus/* $(FUZZ_DIR)/wad_titles_corpus/
+	$(FUZZ_DIR)/fuzz/wad_titles_fuzzer -max_total_time=$(SECONDS) -print_final_stats=1 \
+	  -max_len=$(FUZZ_MAX_LEN) -dict=fuzz/titles.dict -artifact_prefix=$(FUZZ_DIR)/wad-titles- \
+	  $(FUZZ_DIR)/wad_titles_corpus
 
 # Runs every input of each seed corpus once (fuzz/CMakeLists.txt's tests).
 fuzz-replay: fuzz-build

@@ -51,10 +51,33 @@ class FirstLevelFormat final : public LevelSink {
   std::optional<LevelFormat> format;
 };
 
+// The titles of an archive's map members, resolved from its title files when
+// first asked for.
+class MapMemberTitles {
+ public:
+  explicit MapMemberTitles(const ArchiveTitleFiles* titleFiles) : titleFiles_(titleFiles) {}
+
+  const ResolvedTitles& Get() {
+    if (!resolved_) {
+      const HeldTitleLumps noFiles;
+      const HeldTitleLumps* const sets[] = {titleFiles_ != nullptr ? &titleFiles_->files
+                                                                   : &noFiles};
+      resolved_ = ResolveHeldTitles(
+          sets, titleFiles_ != nullptr ? titleFiles_->fetch : FetchIncludedLump());
+    }
+    return *resolved_;
+  }
+
+ private:
+  const ArchiveTitleFiles* titleFiles_;
+  std::optional<ResolvedTitles> resolved_;
+};
+
 // Lists the map member at where, a WAD of the type given: one level named
 // after the member.
 void ListMapMember(ByteSource& member, WadType type, const ListedPath& where,
-                   std::string_view fileName, DirectoryReader& reader, ListingWriter& writer) {
+                   std::string_view fileName, DirectoryReader& reader, ListingWriter& writer,
+                   MapMemberTitles& titles) {
   FirstLevelFormat first;
   Status read = reader.ReadLevels(member, first);
   writer.StartWad(where, type);
@@ -62,15 +85,22 @@ void ListMapMember(ByteSource& member, WadType type, const ListedPath& where,
     // In a buffer of at least kLumpNameSize bytes, as a Level's name.
     const std::string name = MapMemberLevelName(fileName);
     const std::string padded = name + std::string(kLumpNameSize, '\0');
-    writer.AddLevel({std::string_view(padded.data(), name.size()), *first.format});
+    const Level level{std::string_view(padded.data(), name.size()), *first.format};
+    if (writer.ShowsTitles()) {
+      writer.AddTitledLevel(level, titles.Get().titles.TitleOf(name));
+    } else {
+      writer.AddLevel(level);
+    }
   }
+  if (writer.ShowsTitles()) writer.AddWarnings(titles.Get().warnings);
   writer.FinishWad(read ? nullptr : &read.error());
 }
 
 }  // namespace
 
 void ListArchive(Archive& archive, std::string_view path, DirectoryReader& reader,
-                 ListingWriter& writer) {
+                 ListingWriter& writer, const ArchiveTitleFiles* titleFiles) {
+  MapMemberTitles mapTitles(titleFiles);
   bool heldWads = false;
   ArchiveMember member;
   for (;;) {
@@ -99,9 +129,9 @@ void ListArchive(Archive& archive, std::string_view path, DirectoryReader& reade
     if (!type) {
       writer.WriteError(where, Error{"not a WAD file"});
     } else if (std::optional<std::string_view> fileName = TopLevelMapFileName(member.name)) {
-      ListMapMember(**source, *type, where, *fileName, reader, writer);
+      ListMapMember(**source, *type, where, *fileName, reader, writer, mapTitles);
     } else {
-      ListWad(**source, *type, where, reader, writer);
+      ListWad(**source, *type, where, reader, writer, titleFiles);
     }
   }
   if (!heldWads) writer.WriteArchiveWithoutWads(path);

@@ -5,6 +5,11 @@
 // extension, in upper case), in the format of the first level of the map
 // data inside. A member that cannot be read is an error for it, and the rest
 // are listed; an archive without WADs is listed as such.
+//
+// When the writer shows titles, a WAD member's levels take them from
+// titleFiles, the title files at the archive's root, and its own title lumps
+// after them, read as one set; a map member's level from titleFiles alone
+// (docs/level-titles.md, "In kestrix"). No titleFiles: the archive has none.
 #ifndef KESTRIX_KESTRIX_ARCHIVE_LISTING_H_
 #define KESTRIX_KESTRIX_ARCHIVE_LISTING_H_
 
@@ -12,9 +17,10 @@
 
 #include "kestrix/archive.h"
 #include "kestrix/listing_writer.h"
+#include "kestrix/title_sources.h"
 #include "kestrix/wad_reader.h"
 
 void ListArchive(Archive& archive, std::string_view path, DirectoryReader& reader,
-                 ListingWriter& writer);
+                 ListingWriter& writer, const ArchiveTitleFiles* titleFiles = nullptr);
 
 #endif  // KESTRIX_KESTRIX_ARCHIVE_LISTING_H_

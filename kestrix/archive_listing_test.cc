@@ -110,4 +110,96 @@ TEST(ArchiveListingTest, SaysWhenAnArchiveHoldsNoWadOrItsDirectoryBreaks) {
             "{\"path\": \"mod.pk3\", \"error\": \"central directory cut short\"}\n");
 }
 
+// A level's map lumps, empty, for a WAD whose other lumps hold data.
+std::vector<NamedLump> LevelWithData(std::string_view marker, std::vector<NamedLump> more = {}) {
+  std::vector<NamedLump> lumps = EmptyLumps(LevelLumps(marker));
+  lumps.insert(lumps.end(), more.begin(), more.end());
+  return lumps;
+}
+
+// The listing with titles of an archive of members, its title files read
+// first and its includes fetched from a walk of its own, as a run lists it.
+std::string ListedWithTitles(const std::vector<FakeArchive::Member>& members) {
+  FakeArchive first(members);
+  ArchiveTitleFiles titleFiles;
+  titleFiles.files = ReadArchiveTitleFiles(first);
+  titleFiles.fetch = [&](std::string_view name) {
+    FakeArchive again(members);
+    return FetchArchiveMember(again, name);
+  };
+  FakeArchive listed(members);
+  CollectedOutput collected;
+  JsonListingWriter writer(collected.output);
+  writer.ShowTitles(true);
+  DirectoryReader reader;
+  ListArchive(listed, "mod.pk3", reader, writer, &titleFiles);
+  return collected.Out();
+}
+
+TEST(ArchiveListingTest, TitlesAWadsLevelsFromTheRootFilesAndItsOwnLumps) {
+  const std::string wad = WadWithData(
+      "PWAD",
+      LevelWithData(
+          "MAP01",
+          LevelWithData("MAP02",
+                        LevelWithData("MAP03", {
+                                                   {"ZMAPINFO", "map MAP02 \"Own\"\n"},
+                                                   {"DEHACKED", "[STRINGS]\nFROMWAD = Resolved\n"},
+                                               }))));
+  // The root files may follow the WAD; those in folders are reached by
+  // includes only.
+  EXPECT_EQ(
+      ListedWithTitles(
+          {{"AV.WAD", wad, ""},
+           {"ZMAPINFO.txt",
+            "include \"mapinfo/more\"\nmap MAP01 lookup \"FROMWAD\"\nmap MAP02 \"Root\"\n", ""},
+           {"MAPINFO/More.txt", "map MAP03 \"Included\"\n", ""},
+           {"sub/mapinfo.txt", "map MAP03 \"Not a root file\"\n", ""}}),
+      "{\"path\": \"mod.pk3\", \"member\": \"AV.WAD\", \"type\": \"PWAD\", \"levels\": "
+      "[{\"name\": \"MAP01\", \"format\": \"doom\", \"title\": \"Resolved\", "
+      "\"title_from\": \"ZMAPINFO\"}, {\"name\": \"MAP02\", \"format\": \"doom\", "
+      "\"title\": \"Own\", \"title_from\": \"ZMAPINFO\"}, {\"name\": \"MAP03\", "
+      "\"format\": \"doom\", \"title\": \"Included\", \"title_from\": \"ZMAPINFO\"}]}\n");
+}
+
+TEST(ArchiveListingTest, TitlesAMapMembersLevelFromTheRootFilesAlone) {
+  const std::string map =
+      WadWithData("PWAD", LevelWithData("MAP01", {{"UMAPINFO",
+                                                   "map MAP07 { levelname = \"In the "
+                                                   "map's WAD\" }"}}));
+  EXPECT_EQ(ListedWithTitles({{"maps/map07.wad", map, ""},
+                              {"maps/map08.wad", map, ""},
+                              {"mod.deh", "[STRINGS]\nHUSTR_7 = Seven\n", ""},
+                              {"language.enu", "[enu]\nBROKEN", ""},
+                              {"UMAPINFO", "", "member is encrypted"}}),
+            "{\"path\": \"mod.pk3\", \"member\": \"maps/map07.wad\", \"type\": \"PWAD\", "
+            "\"levels\": [{\"name\": \"MAP07\", \"format\": \"doom\", \"title\": \"Seven\", "
+            "\"title_from\": \"DEHACKED\"}], \"warnings\": [\"UMAPINFO: member is "
+            "encrypted; not read\", \"language.enu: line 2: '=' expected after BROKEN\"]}\n"
+            "{\"path\": \"mod.pk3\", \"member\": \"maps/map08.wad\", \"type\": \"PWAD\", "
+            "\"levels\": [{\"name\": \"MAP08\", \"format\": \"doom\", \"title\": null, "
+            "\"title_from\": null}], \"warnings\": [\"UMAPINFO: member is encrypted; "
+            "not read\", \"language.enu: line 2: '=' expected after BROKEN\"]}\n");
+}
+
+TEST(ArchiveListingTest, ReadsNoTitlesUnlessShown) {
+  std::vector<FakeArchive::Member> members = {
+      {"a.wad", WadWithData("PWAD", LevelWithData("MAP01", {{"MAPINFO", "map MAP01 \"A\""}})), ""},
+      {"mapinfo", "map MAP01 \"B\"", ""}};
+  EXPECT_EQ(Listed(FakeArchive(members)),
+            "{\"path\": \"mod.pk3\", \"member\": \"a.wad\", \"type\": \"PWAD\", \"levels\": "
+            "[{\"name\": \"MAP01\", \"format\": \"doom\"}]}\n");
+  // Shown without title files: the WAD's own lumps.
+  FakeArchive archive(members);
+  CollectedOutput collected;
+  JsonListingWriter writer(collected.output);
+  writer.ShowTitles(true);
+  DirectoryReader reader;
+  ListArchive(archive, "mod.pk3", reader, writer);
+  EXPECT_EQ(collected.Out(),
+            "{\"path\": \"mod.pk3\", \"member\": \"a.wad\", \"type\": \"PWAD\", \"levels\": "
+            "[{\"name\": \"MAP01\", \"format\": \"doom\", \"title\": \"A\", \"title_from\": "
+            "\"MAPINFO\"}]}\n");
+}
+
 }  // namespace

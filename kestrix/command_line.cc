@@ -34,6 +34,8 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string_view>& argume
       return line;
     } else if (argument == "--json") {
       line.json = true;
+    } else if (argument == "--titles") {
+      line.titles = true;
     } else if (argument == "--jobs" || argument.starts_with("--jobs=")) {
       std::string_view value;
       if (argument == "--jobs") {
@@ -54,11 +56,13 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string_view>& argume
 }
 
 std::string HelpText() {
-  return "Usage: kestrix [--json] [--jobs N] [--] PATH...\n"
+  return "Usage: kestrix [--json] [--titles] [--jobs N] [--] PATH...\n"
          "Lists the levels of WAD files: of each WAD named, of the WADs in each zip\n"
          "archive (PK3s too), and of those in each folder, walked with all below it.\n"
          "\n"
          "  --json      write JSON Lines, one object a WAD\n"
+         "  --titles    give each level its title, from the WAD's MAPINFO, DEHACKED\n"
+         "              and other title lumps, one level a line\n"
          "  --jobs N    read N files at a time (default: the processors available)\n"
          "  --help      show this help and exit\n"
          "  --version   show the version and exit\n"

@@ -1,6 +1,6 @@
-// The command line: kestrix [--json] [--jobs N] [--] PATH..., with --help and
-// --version, GNU style: options may stand anywhere before "--", "--jobs=N"
-// as well as "--jobs N".
+// The command line: kestrix [--json] [--titles] [--jobs N] [--] PATH..., with
+// --help and --version, GNU style: options may stand anywhere before "--",
+// "--jobs=N" as well as "--jobs N".
 #ifndef KESTRIX_KESTRIX_COMMAND_LINE_H_
 #define KESTRIX_KESTRIX_COMMAND_LINE_H_
 
@@ -16,6 +16,7 @@ struct CommandLine {
   enum class Action { kList, kHelp, kVersion };
   Action action = Action::kList;
   bool json = false;
+  bool titles = false;      // Each level with its title, from the title lumps.
   std::optional<int> jobs;  // Files at a time; unset: the processors.
   std::vector<std::string> paths;
 };

@@ -12,16 +12,19 @@ Result<CommandLine> Parse(std::vector<std::string_view> arguments) {
 }
 
 TEST(CommandLineTest, TakesOptionsAnywhereBeforeTheEndOfOptions) {
-  Result<CommandLine> line =
-      Parse({"a.wad", "--json", "--jobs", "3", "b", "--jobs=12", "--", "--x", "-", "--json"});
+  Result<CommandLine> line = Parse({"a.wad", "--json", "--jobs", "3", "b", "--jobs=12", "--titles",
+                                    "--", "--x", "-", "--json", "--titles"});
   ASSERT_TRUE(line.ok()) << line.error().reason;
   EXPECT_EQ(line->action, CommandLine::Action::kList);
   EXPECT_TRUE(line->json);
+  EXPECT_TRUE(line->titles);
   EXPECT_EQ(line->jobs, 12);
-  EXPECT_EQ(line->paths, (std::vector<std::string>{"a.wad", "b", "--x", "-", "--json"}));
+  EXPECT_EQ(line->paths,
+            (std::vector<std::string>{"a.wad", "b", "--x", "-", "--json", "--titles"}));
   Result<CommandLine> plain = Parse({"-", ""});
   ASSERT_TRUE(plain.ok());
   EXPECT_FALSE(plain->json);
+  EXPECT_FALSE(plain->titles);
   EXPECT_EQ(plain->jobs, std::nullopt);
   EXPECT_EQ(plain->paths, (std::vector<std::string>{"-", ""}));
 }

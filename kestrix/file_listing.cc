@@ -10,10 +10,37 @@ namespace {
 // The signature at the start of a 7z archive.
 constexpr unsigned char k7zSignature[] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
 
+// ListWad when the writer shows titles.
+void ListTitledWad(ByteSource& wad, WadType type, const ListedPath& where, DirectoryReader& reader,
+                   ListingWriter& writer, const ArchiveTitleFiles* archiveFiles) {
+  HeldLevels levels;
+  TitleLumpNotes notes;
+  Status read = reader.ReadLevels(wad, levels, notes);
+  const HeldTitleLumps own = notes.Read(wad);
+  const HeldTitleLumps noFiles;
+  const HeldTitleLumps* const sets[] = {archiveFiles != nullptr ? &archiveFiles->files : &noFiles,
+                                        &own};
+  std::uint64_t searchEntriesLeft = kMaxIncludeSearchEntries;
+  const FetchIncludedLump fetch = [&](std::string_view name) -> std::optional<std::string> {
+    if (std::optional<std::string> lump = FetchWadLump(wad, name, searchEntriesLeft)) return lump;
+    if (archiveFiles != nullptr && archiveFiles->fetch) return archiveFiles->fetch(name);
+    return std::nullopt;
+  };
+  const ResolvedTitles resolved = ResolveHeldTitles(sets, fetch);
+  writer.StartWad(where, type);
+  levels.WriteTitled(resolved, writer);
+  writer.AddWarnings(resolved.warnings);
+  writer.FinishWad(read ? nullptr : &read.error());
+}
+
 }  // namespace
 
 void ListWad(ByteSource& wad, WadType type, const ListedPath& where, DirectoryReader& reader,
-             ListingWriter& writer) {
+             ListingWriter& writer, const ArchiveTitleFiles* archiveFiles) {
+  if (writer.ShowsTitles()) {
+    ListTitledWad(wad, type, where, reader, writer, archiveFiles);
+    return;
+  }
   writer.StartWad(where, type);
   Status read = reader.ReadLevels(wad, writer);
   writer.FinishWad(read ? nullptr : &read.error());
@@ -41,6 +68,22 @@ void ListFile(ByteSource& file, std::string_view path, bool named, DirectoryRead
   Result<std::unique_ptr<Archive>> archive = OpenZipArchive(file);
   if (!archive) {
     writer.WriteError(where, archive.error());
+  } else if (*archive && writer.ShowsTitles()) {
+    ArchiveTitleFiles titleFiles;
+    titleFiles.files = ReadArchiveTitleFiles(**archive);
+    titleFiles.fetch = [&file](std::string_view name) -> std::optional<std::string> {
+      Result<std::unique_ptr<Archive>> again = OpenZipArchive(file);
+      if (!again || !*again) return std::nullopt;
+      return FetchArchiveMember(**again, name);
+    };
+    // The walk of the listing starts again from the first member.
+    Result<std::unique_ptr<Archive>> listed = OpenZipArchive(file);
+    if (!listed || !*listed) {
+      writer.WriteError(where,
+                        listed ? Error{"the archive cannot be opened again"} : listed.error());
+      return;
+    }
+    ListArchive(**listed, path, reader, writer, &titleFiles);
   } else if (*archive) {
     ListArchive(**archive, path, reader, writer);
   } else if (named) {

@@ -10,11 +10,15 @@
 #include "kestrix/file_system.h"
 #include "kestrix/listing_writer.h"
 #include "kestrix/path_walk.h"
+#include "kestrix/title_sources.h"
 #include "kestrix/wad_reader.h"
 
-// Lists the WAD in wad, of the type given, as where.
+// Lists the WAD in wad, of the type given, as where. When the writer shows
+// titles, its levels are held until its directory has been read, and their
+// titles come from its title lumps and, for a member of an archive, from the
+// archive's title files before them (docs/level-titles.md).
 void ListWad(ByteSource& wad, WadType type, const ListedPath& where, DirectoryReader& reader,
-             ListingWriter& writer);
+             ListingWriter& writer, const ArchiveTitleFiles* archiveFiles = nullptr);
 
 // Lists the file open in file, found at path; named when the command line
 // named it.

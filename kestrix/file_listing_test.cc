@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "kestrix/memory_source.h"
 #include "kestrix/text_listing.h"
 #include "tests/support/collected_output.h"
 #include "tests/support/memory_file_system.h"
@@ -60,6 +63,56 @@ TEST(FileListingTest, ReportsAFileThatCannotBeOpenedAndTheErrorsOfTheWalk) {
   EXPECT_EQ(
       Listed(files, {WalkItem::Kind::kError, "a/b", Error{"folder loop: the same folder as a"}}),
       "[err]kestrix: a/b: folder loop: the same folder as a\n");
+}
+
+// A WAD in memory that notes the stretches of it that are read.
+class RecordingSource final : public ByteSource {
+ public:
+  explicit RecordingSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  Result<std::size_t> Read(unsigned char* bytes, std::size_t size) override {
+    Result<std::size_t> read = bytes_.Read(bytes, size);
+    if (read && *read > 0) {
+      reads.push_back({position_, position_ + *read});
+      position_ += *read;
+    }
+    return read;
+  }
+  Status Seek(std::uint64_t offset) override {
+    position_ = offset;
+    return bytes_.Seek(offset);
+  }
+  std::uint64_t Size() const override { return bytes_.Size(); }
+
+  // The stretches read, each from its start to its end.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> reads;
+
+ private:
+  MemorySource bytes_;
+  std::uint64_t position_ = 0;
+};
+
+TEST(FileListingTest, ReadsLumpDataOnlyWithTitles) {
+  std::vector<NamedLump> lumps = EmptyLumps(LevelLumps("MAP01"));
+  lumps.push_back({"MAPINFO", "map MAP01 \"Titled\"\n"});
+  const std::string bytes = WadWithData("PWAD", lumps);
+  // The lump's data stands right after the header, the directory after it.
+  const std::uint64_t directory = bytes.size() - 16 * lumps.size();
+  for (bool titles : {false, true}) {
+    SCOPED_TRACE(titles);
+    RecordingSource wad(bytes);
+    CollectedOutput collected;
+    TextListingWriter writer(collected.output);
+    writer.ShowTitles(titles);
+    DirectoryReader reader;
+    ListFile(wad, "titled.wad", true, reader, writer);
+    EXPECT_EQ(collected.Out(), titles ? "titled.wad: PWAD\n    MAP01    Titled\n    1 level\n"
+                                      : "titled.wad: PWAD\n    MAP01\n    1 level\n");
+    bool readLumpData = false;
+    for (const auto& [start, end] : wad.reads) {
+      if (start < directory && end > 12) readLumpData = true;
+    }
+    EXPECT_EQ(readLumpData, titles);
+  }
 }
 
 }  // namespace

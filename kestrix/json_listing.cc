@@ -117,8 +117,43 @@ void JsonListingWriter::AddLevel(const Level& level) {
   firstLevel_ = false;
 }
 
+void JsonListingWriter::AddTitledLevel(const Level& level, const LevelTitle& title) {
+  output_.Write(firstLevel_ ? "{" : ", {");
+  WriteStringKey(output_, "name", level.name);
+  output_.Write(", \"format\": \"");
+  output_.Write(LevelFormatName(level.format));
+  output_.Write("\", ");
+  if (title.text) {
+    WriteStringKey(output_, "title", *title.text);
+  } else {
+    output_.Write("\"title\": null");
+  }
+  output_.Write(", \"title_from\": ");
+  if (title.source) {
+    output_.Write("\"");
+    output_.Write(TitleLumpKindName(*title.source));
+    output_.Write("\"}");
+  } else {
+    output_.Write("null}");
+  }
+  firstLevel_ = false;
+}
+
+void JsonListingWriter::AddWarnings(std::span<const std::string> warnings) {
+  warnings_.insert(warnings_.end(), warnings.begin(), warnings.end());
+}
+
 void JsonListingWriter::EndWad(const Error* error) {
   output_.Write("]");
+  if (!warnings_.empty()) {
+    output_.Write(", \"warnings\": [");
+    for (std::size_t i = 0; i < warnings_.size(); ++i) {
+      if (i > 0) output_.Write(", ");
+      WriteJsonString(output_, warnings_[i]);
+    }
+    output_.Write("]");
+    warnings_.clear();
+  }
   if (error != nullptr) {
     output_.Write(", ");
     WriteStringKey(output_, "error", error->reason);

@@ -9,8 +9,18 @@
 // A path, member or name that is not UTF-8 is written with U+FFFD for each
 // sequence that is not, and a key beside it, "path_bytes", "member_bytes" or
 // "name_bytes", gives its exact bytes in base64.
+//
+// With titles, each level's object has "name", "format", "title" (a string,
+// or null when it has none) and "title_from" (the kind of lump that named the
+// level, "UMAPINFO" ... "DEHACKED", or null when none did); a title that is
+// not UTF-8 has a "title_bytes" beside it, as a name does. The WAD's object
+// has "warnings", an array of strings, after "levels" when its title lumps
+// gave any.
 #ifndef KESTRIX_KESTRIX_JSON_LISTING_H_
 #define KESTRIX_KESTRIX_JSON_LISTING_H_
+
+#include <string>
+#include <vector>
 
 #include "kestrix/job_output.h"
 #include "kestrix/listing_writer.h"
@@ -20,6 +30,8 @@ class JsonListingWriter final : public ListingWriter {
   explicit JsonListingWriter(JobOutput& output) : output_(output) {}
 
   void AddLevel(const Level& level) override;
+  void AddTitledLevel(const Level& level, const LevelTitle& title) override;
+  void AddWarnings(std::span<const std::string> warnings) override;
   void WriteArchiveWithoutWads(std::string_view path) override;
 
  private:
@@ -31,6 +43,7 @@ class JsonListingWriter final : public ListingWriter {
   void WritePathKeys(const ListedPath& where);
 
   bool firstLevel_ = true;
+  std::vector<std::string> warnings_;  // Of the WAD begun, written at its end.
   JobOutput& output_;
 };
 

@@ -5,10 +5,13 @@
 #define KESTRIX_KESTRIX_LISTING_WRITER_H_
 
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "kestrix/level_rule.h"
 #include "kestrix/result.h"
+#include "kestrix/titles/level_titles.h"
 #include "kestrix/wad_reader.h"
 
 // What a part of the listing is about: a path as named or found in a walk,
@@ -51,6 +54,18 @@ class ListingWriter : public LevelSink {
     }
   }
 
+  // Whether each level is listed with its title (--titles): its levels then
+  // come through AddTitledLevel.
+  void ShowTitles(bool show) { showsTitles_ = show; }
+  bool ShowsTitles() const { return showsTitles_; }
+
+  // Gives the next level of the WAD begun, with its title.
+  virtual void AddTitledLevel(const Level& level, const LevelTitle& title) = 0;
+
+  // Says what the title lumps of the WAD begun gave as warnings; before
+  // FinishWad. A warning is no error: the exit code stays.
+  virtual void AddWarnings(std::span<const std::string> warnings) = 0;
+
   // Says that the archive at path holds no WAD.
   virtual void WriteArchiveWithoutWads(std::string_view path) = 0;
 
@@ -65,6 +80,7 @@ class ListingWriter : public LevelSink {
  private:
   bool inWad_ = false;
   bool sawError_ = false;
+  bool showsTitles_ = false;
 };
 
 #endif  // KESTRIX_KESTRIX_LISTING_WRITER_H_

@@ -27,6 +27,7 @@ struct Jobs {
   PathWalk& walk;
   OrderedOutput& output;
   const bool json;
+  bool titles = false;
   std::mutex walkLock;  // Over walk, nextSequence and walkEnded.
   std::uint64_t nextSequence = 0;
   bool walkEnded = false;
@@ -62,6 +63,7 @@ void ListJob(Jobs& jobs, const WalkItem& item, DirectoryReader& reader, JobOutpu
   JsonListingWriter jsonWriter(output);
   TextListingWriter textWriter(output);
   ListingWriter& writer = jobs.json ? static_cast<ListingWriter&>(jsonWriter) : textWriter;
+  writer.ShowTitles(jobs.titles);
   try {
     ListItem(item, SystemFileSystem(), reader, writer);
   } catch (const std::exception& exception) {
@@ -127,6 +129,7 @@ int RunKestrix(const std::vector<std::string_view>& arguments) {
   const std::size_t slots = std::max<std::size_t>(2 * static_cast<std::size_t>(threads), 32);
   OrderedOutput output(target, slots, kJobOutputCapacity);
   Jobs jobs(walk, output, line->json);
+  jobs.titles = line->titles;
   std::vector<std::thread> workers;
   for (int i = 0; i < threads; ++i) workers.emplace_back(RunJobs, std::ref(jobs));
 

@@ -1,5 +1,6 @@
 #include "kestrix/text_listing.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "kestrix/short_name.h"
@@ -98,6 +99,25 @@ void TextListingWriter::AddLevel(const Level& level) {
   }
   if (separator.size() == kLineEndAndIndent.size()) output_.EndLine();
   ++levels_;
+}
+
+void TextListingWriter::AddTitledLevel(const Level& level, const LevelTitle& title) {
+  std::string line = std::string(kIndent) + ShownText(level.name);
+  if (title.text) {
+    line.resize(std::max(line.size(), kIndent.size() + kLumpNameSize), ' ');
+    line += " " + ShownText(*title.text);
+  }
+  line += "\n";
+  output_.Write(line);
+  output_.EndLine();
+  ++levels_;
+}
+
+void TextListingWriter::AddWarnings(std::span<const std::string> warnings) {
+  for (const std::string& warning : warnings) {
+    output_.WriteErrorLine("kestrix: " + ShownPath(wad_) + ": warning: " + ShownText(warning) +
+                           "\n");
+  }
 }
 
 void TextListingWriter::EndWad(const Error* error) {

@@ -8,6 +8,15 @@
 //       MAP01 MAP02 MAP03 MAP04 MAP05 MAP06 MAP07 MAP08 MAP09 MAP10 MAP11 MAP12
 //       MAP13
 //       13 levels
+//
+// With titles, each level has a line of its own: its name and, when it has a
+// title, the name padded to 8 columns, a space and the title. The title
+// lumps' warnings go to standard error as "kestrix: PATH: warning: ...".
+//
+//   freedoom2.wad: IWAD
+//       MAP01    MAP01: Hydroelectric Plant
+//       TEST
+//       2 levels
 #ifndef KESTRIX_KESTRIX_TEXT_LISTING_H_
 #define KESTRIX_KESTRIX_TEXT_LISTING_H_
 
@@ -25,6 +34,8 @@ class TextListingWriter final : public ListingWriter {
   explicit TextListingWriter(JobOutput& output) : output_(output) {}
 
   void AddLevel(const Level& level) override;
+  void AddTitledLevel(const Level& level, const LevelTitle& title) override;
+  void AddWarnings(std::span<const std::string> warnings) override;
   void WriteArchiveWithoutWads(std::string_view path) override;
 
  private:

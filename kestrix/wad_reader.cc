@@ -51,6 +51,14 @@ Status DirectoryReader::ReadLevels(ByteSource& wad, LevelSink& sink) {
   return {};
 }
 
+Status DirectoryReader::ReadLevels(ByteSource& wad, LevelSink& sink, DirectoryObserver& observer) {
+  observer_ = &observer;
+  observed_ = 0;
+  Status read = ReadLevels(wad, sink);
+  observer_ = nullptr;
+  return read;
+}
+
 Status DirectoryReader::WalkDirectory(ByteSource& wad, const WadHeader& header,
                                       LevelScanner& scanner) {
   const auto count = static_cast<std::uint64_t>(header.lumpCount);
@@ -65,6 +73,13 @@ Status DirectoryReader::WalkDirectory(ByteSource& wad, const WadHeader& header,
     if (!read) return read.error();
     const std::size_t entries = *read / kDirectoryEntrySize;
     scanner.Scan(block_.get(), entries);
+    if (observer_ != nullptr && next + entries > observed_) {
+      // A walk again from TEXTMAP gives entries already taken; they are not.
+      const std::uint64_t from = std::max(observed_, next);
+      const auto seen = static_cast<std::size_t>(from - next);
+      observer_->TakeEntries(block_.get() + seen * kDirectoryEntrySize, entries - seen, from);
+      observed_ = next + entries;
+    }
     next += entries;
     if (*read < wanted) return CutShort(next, header.lumpCount);
   }

@@ -31,6 +31,19 @@ std::optional<WadType> WadTypeOf(const unsigned char* identification);
 // Reads up to size bytes from the start of source; gives the number read.
 Result<std::size_t> ReadStart(ByteSource& source, unsigned char* bytes, std::size_t size);
 
+// Takes the entries of a directory as a walk reads them, beside the level
+// rule: each entry once, in directory order.
+class DirectoryObserver {
+ public:
+  // Takes count entries, kDirectoryEntrySize bytes each, the first being the
+  // entry at index first.
+  virtual void TakeEntries(const unsigned char* entries, std::size_t count,
+                           std::uint64_t first) = 0;
+
+ protected:
+  ~DirectoryObserver() = default;
+};
+
 // What one thread reads WADs with, one WAD at a time: the block of the
 // directory, used again for each.
 class DirectoryReader {
@@ -43,11 +56,16 @@ class DirectoryReader {
   // damage have been given, and a level whose map data runs into it is not.
   Status ReadLevels(ByteSource& wad, LevelSink& sink);
 
+  // The same, giving observer every entry of the directory read as well.
+  Status ReadLevels(ByteSource& wad, LevelSink& sink, DirectoryObserver& observer);
+
  private:
   // Walks the directory from the scanner's next entry to the end.
   Status WalkDirectory(ByteSource& wad, const WadHeader& header, LevelScanner& scanner);
 
   std::unique_ptr<unsigned char[]> block_;
+  DirectoryObserver* observer_ = nullptr;  // During a ReadLevels that has one.
+  std::uint64_t observed_ = 0;             // The entries it has taken.
 };
 
 #endif  // KESTRIX_KESTRIX_WAD_READER_H_

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,39 @@ TEST(WadReaderTest, ReadsAgainFromTextmapWhenNoEndmapFollowsBlocksLater) {
   Outcome outcome = Read(WadBytes("PWAD", names));
   EXPECT_EQ(outcome.levels, std::vector<std::string>{"MAP02"});
   EXPECT_EQ(outcome.error, "");
+}
+
+// The names of the entries an observer takes, checking that they come in
+// order, each once.
+class EntryNames final : public DirectoryObserver {
+ public:
+  void TakeEntries(const unsigned char* entries, std::size_t count, std::uint64_t first) override {
+    EXPECT_EQ(first, names.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      const DirectoryEntry entry = DecodeDirectoryEntry(entries + i * kDirectoryEntrySize);
+      names.emplace_back(entry.name, strnlen(entry.name, kLumpNameSize));
+    }
+  }
+  std::vector<std::string> names;
+};
+
+TEST(WadReaderTest, GivesAnObserverEachEntryOnceThoughTheRuleReadsSomeAgain) {
+  // No ENDMAP after the TEXTMAP: the rule reads the entries from it again.
+  std::vector<std::string> names = {"MAP01", "TEXTMAP"};
+  names.resize(kDirectoryBlockEntries + 100, "PLAYPAL");
+  const auto level = LevelLumps("MAP02");
+  names.insert(names.end(), level.begin(), level.end());
+  names.push_back("DEHACKED");
+  DirectoryReader reader;
+  Names levels;
+  EntryNames observer;
+  MemorySource wad(WadBytes("PWAD", names));
+  EXPECT_TRUE(reader.ReadLevels(wad, levels, observer).ok());
+  EXPECT_EQ(levels.names, std::vector<std::string>{"MAP02"});
+  EXPECT_EQ(observer.names, names);
+  // The reader keeps no observer after the read.
+  EXPECT_TRUE(reader.ReadLevels(wad, levels).ok());
+  EXPECT_EQ(observer.names.size(), names.size());
 }
 
 // A source that refuses its reads from a given one on, or its seeks.

@@ -85,7 +85,8 @@ class KestrixTest : public testing::Test {
 
 TEST_F(KestrixTest, ShowsHelpAndVersionOnStandardOutput) {
   ProcessResult help = Run({"--help"});
-  EXPECT_EQ(help.output.rfind("Usage: kestrix [--json] [--jobs N] [--] PATH...\n", 0), 0u);
+  EXPECT_EQ(help.output.rfind("Usage: kestrix [--json] [--titles] [--jobs N] [--] PATH...\n", 0),
+            0u);
   EXPECT_EQ(help.error, "");
   EXPECT_EQ(help.exitCode, 0);
   Expect(Run({"--version"}), std::string("kestrix ") + KESTRIX_VERSION + "\n", "", 0);
@@ -194,6 +195,242 @@ TEST_F(KestrixTest, ListsDebiansFreedoomAndFreedm) {
              "    MAP25 MAP26 MAP27 MAP28 MAP29 MAP30 MAP31 MAP32\n"
              "    32 levels\n",
          "", 0);
+}
+
+TEST_F(KestrixTest, TitlesFreedoomAndFreedmFromTheirOwnLumps) {
+  for (const char* wad : {"/freedm.wad", "/freedoom1.wad", "/freedoom2.wad"}) {
+    if (!std::filesystem::exists(kDebianWads + wad)) {
+      GTEST_SKIP() << kDebianWads + wad << " is missing: apt-get install freedoom freedm";
+    }
+  }
+  ProcessResult json = Run({"--json", "--titles", kDebianWads + "/freedm.wad",
+                            kDebianWads + "/freedoom1.wad", kDebianWads + "/freedoom2.wad"});
+  ASSERT_EQ(json.exitCode, 0) << json.error;
+  EXPECT_EQ(json.error, "");
+  std::istringstream lines(json.output);
+  std::string line;
+  std::vector<nlohmann::json> objects;
+  while (std::getline(lines, line)) objects.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(objects.size(), 3u);
+  // Each names every level in its DEHACKED lump's BEX strings, but freedm's
+  // MAP30, which its ZMAPINFO looks up in them.
+  const std::vector<std::pair<std::string, std::string>> firstAndLast[] = {
+      {{"MAP01", "DM01: Tech Test"}, {"MAP32", "DM32: Chocolate"}},
+      {{"E1M1", "C1M1: Outer Prison"}, {"E4M9", "C4M9: Operations"}},
+      {{"MAP01", "MAP01: Hydroelectric Plant"}, {"MAP32", "MAP32: Not Sure"}}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(objects[i]["path"]);
+    EXPECT_FALSE(objects[i].contains("warnings"));
+    const nlohmann::json& levels = objects[i]["levels"];
+    ASSERT_GE(levels.size(), 32u);
+    for (const auto& level : levels) {
+      EXPECT_TRUE(level["title"].is_string()) << level;
+      const bool lookedUp = i == 0 && level["name"] == "MAP30";
+      EXPECT_EQ(level["title_from"], lookedUp ? "ZMAPINFO" : "DEHACKED") << level;
+    }
+    EXPECT_EQ(levels.front()["name"], firstAndLast[i][0].first);
+    EXPECT_EQ(levels.front()["title"], firstAndLast[i][0].second);
+    EXPECT_EQ(levels.back()["name"], firstAndLast[i][1].first);
+    EXPECT_EQ(levels.back()["title"], firstAndLast[i][1].second);
+  }
+  // As the manual page shows them.
+  EXPECT_NE(json.output.find("{\"name\": \"MAP30\", \"format\": \"doom\", \"title\": \"DM30: Last "
+                             "Man Standing\", \"title_from\": \"ZMAPINFO\"}"),
+            std::string::npos);
+  ProcessResult text = Run({"--titles", kDebianWads + "/freedoom2.wad"});
+  EXPECT_EQ(text.output.substr(0, text.output.find("MAP03")),
+            kDebianWads +
+                "/freedoom2.wad: IWAD\n"
+                "    MAP01    MAP01: Hydroelectric Plant\n"
+                "    MAP02    MAP02: Filtration Tunnels\n"
+                "    ");
+  EXPECT_NE(text.output.find("\n    MAP32    MAP32: Not Sure\n    32 levels\n"), std::string::npos);
+  EXPECT_EQ(text.exitCode, 0);
+}
+
+// A level's map lumps, empty, for a WAD whose other lumps hold data.
+std::vector<NamedLump> MapData(std::string_view marker) { return EmptyLumps(LevelLumps(marker)); }
+
+std::vector<NamedLump> Lumps(std::vector<std::vector<NamedLump>> parts) {
+  std::vector<NamedLump> lumps;
+  for (const auto& part : parts) lumps.insert(lumps.end(), part.begin(), part.end());
+  return lumps;
+}
+
+// The object of the WAD at path as --titles --json gives it; empty when the
+// run fails.
+class KestrixTitlesTest : public KestrixTest {
+ protected:
+  nlohmann::json TitledObject(const std::string& path) {
+    ProcessResult json = Run({"--titles", "--json", path});
+    EXPECT_EQ(json.exitCode, 0) << json.error;
+    if (json.exitCode != 0) return nlohmann::json::object();
+    return nlohmann::json::parse(json.output);
+  }
+};
+
+TEST_F(KestrixTest, TitlesEachLevelFromTheFirstKindOfLumpThatNamesIt) {
+  // The title lumps around the levels, the highest kind last: the order of
+  // the directory does not matter, and a lower kind loses a level a higher
+  // one names.
+  Write("kinds.wad",
+        WadWithData("PWAD", Lumps({{{"DEHACKED",
+                                     "Patch File for DeHackEd v3.0\n\n[STRINGS]\n"
+                                     "HUSTR_5 = level 5: Patch Five\r\n"
+                                     "HUSTR_E1M1 = Patch Episode\n"
+                                     "HUSTR_2 = lower kind\n"}},
+                                   MapData("MAP01"),
+                                   MapData("MAP02"),
+                                   MapData("MAP03"),
+                                   {{"EMAPINFO",
+                                     "[MAP04]\nlevelname = Emap Four\n"
+                                     "[MAP03]\nlevelname = lower kind\n"}},
+                                   MapData("MAP04"),
+                                   MapData("MAP05"),
+                                   MapData("E1M1"),
+                                   MapData("TEST"),
+                                   {{"MAPINFO",
+                                     "; Hexen's form\nmap 3 \"HEXEN THREE\"\n"
+                                     "map MAP02 \"lower kind\"\n"},
+                                    {"ZMAPINFO",
+                                     "map MAP02 \"Zed Two\" { next = \"MAP03\" }\n"
+                                     "defaultmap { sky1 = \"SKY1\" }\n"
+                                     "map MAP01 \"lower kind\"\n"},
+                                    {"UMAPINFO", "MAP map01 { levelname = \"Umap One\" }\n"}}})));
+  Expect(Run({"--titles", "kinds.wad"}),
+         "kinds.wad: PWAD\n"
+         "    MAP01    Umap One\n"
+         "    MAP02    Zed Two\n"
+         "    MAP03    HEXEN THREE\n"
+         "    MAP04    Emap Four\n"
+         "    MAP05    level 5: Patch Five\n"
+         "    E1M1     Patch Episode\n"
+         "    TEST\n"
+         "    7 levels\n",
+         "", 0);
+  const std::string level = "{\"name\": \"";
+  Expect(Run({"--titles", "--json", "kinds.wad"}),
+         "{\"path\": \"kinds.wad\", \"type\": \"PWAD\", \"levels\": [" + level +
+             "MAP01\", \"format\": \"doom\", \"title\": \"Umap One\", \"title_from\": "
+             "\"UMAPINFO\"}, " +
+             level +
+             "MAP02\", \"format\": \"doom\", \"title\": \"Zed Two\", \"title_from\": "
+             "\"ZMAPINFO\"}, " +
+             level +
+             "MAP03\", \"format\": \"doom\", \"title\": \"HEXEN THREE\", \"title_from\": "
+             "\"MAPINFO\"}, " +
+             level +
+             "MAP04\", \"format\": \"doom\", \"title\": \"Emap Four\", \"title_from\": "
+             "\"EMAPINFO\"}, " +
+             level +
+             "MAP05\", \"format\": \"doom\", \"title\": \"level 5: Patch Five\", \"title_from\": "
+             "\"DEHACKED\"}, " +
+             level +
+             "E1M1\", \"format\": \"doom\", \"title\": \"Patch Episode\", \"title_from\": "
+             "\"DEHACKED\"}, " +
+             level + "TEST\", \"format\": \"doom\", \"title\": null, \"title_from\": null}]}\n",
+         "", 0);
+  // Without --titles, nothing changes.
+  Expect(Run({"kinds.wad"}),
+         "kinds.wad: PWAD\n"
+         "    MAP01 MAP02 MAP03 MAP04 MAP05 E1M1 TEST\n"
+         "    7 levels\n",
+         "", 0);
+}
+
+TEST_F(KestrixTitlesTest, LooksTitlesUpInLanguageAndFollowsIncludesOfTheWadsLumps) {
+  Write("lookups.wad", WadWithData("PWAD", Lumps({{{"ZMAPINFO",
+                                                    "include \"moremaps.txt\"\n"
+                                                    "map MAP01 lookup \"MYMAP1\"\n"
+                                                    "map MAP03 lookup \"NOSUCH\"\n"},
+                                                   {"MOREMAPS", "map MAP02 \"$mymap2\"\n"},
+                                                   {"LANGUAGE",
+                                                    "[fr]\nMYMAP1 = \"Pas celui-ci\";\n"
+                                                    "[enu default]\nMYMAP1 = \"Looked \" \"Up\";\n"
+                                                    "MYMAP2 = \"Included\";\n"}},
+                                                  MapData("MAP01"),
+                                                  MapData("MAP02"),
+                                                  MapData("MAP03")})));
+  Expect(Run({"--titles", "lookups.wad"}),
+         "lookups.wad: PWAD\n"
+         "    MAP01    Looked Up\n"
+         "    MAP02    Included\n"
+         "    MAP03\n"
+         "    3 levels\n",
+         "", 0);
+  const nlohmann::json levels = TitledObject("lookups.wad")["levels"];
+  ASSERT_EQ(levels.size(), 3u);
+  EXPECT_EQ(levels[1]["title_from"], "ZMAPINFO");
+  // A lookup that nothing resolves: no title, and the kind that named it.
+  EXPECT_TRUE(levels[2]["title"].is_null());
+  EXPECT_EQ(levels[2]["title_from"], "ZMAPINFO");
+}
+
+TEST_F(KestrixTest, WarnsOfADamagedTitleLumpAndKeepsTheExitCode) {
+  Write("damaged.wad",
+        WadWithData("PWAD", Lumps({MapData("MAP01"),
+                                   MapData("MAP02"),
+                                   {{"MAPINFO", "map MAP01 \"Kept\"\n}\nmap MAP02 \"Lost\"\n"}}})));
+  Expect(Run({"--titles", "damaged.wad"}),
+         "damaged.wad: PWAD\n"
+         "    MAP01    Kept\n"
+         "    MAP02\n"
+         "    2 levels\n",
+         "kestrix: damaged.wad: warning: MAPINFO: line 2: '}' with no block open\n", 0);
+  Expect(Run({"--titles", "--json", "damaged.wad"}),
+         "{\"path\": \"damaged.wad\", \"type\": \"PWAD\", \"levels\": [{\"name\": \"MAP01\", "
+         "\"format\": \"doom\", \"title\": \"Kept\", \"title_from\": \"MAPINFO\"}, {\"name\": "
+         "\"MAP02\", \"format\": \"doom\", \"title\": null, \"title_from\": null}], \"warnings\": "
+         "[\"MAPINFO: line 2: '}' with no block open\"]}\n",
+         "", 0);
+}
+
+TEST_F(KestrixTest, ReadsNoLumpDataWithoutTitles) {
+  // Title lumps that point past the end of the file, and one that says it
+  // is 2 GiB long.
+  std::vector<std::string> names = LevelLumps("MAP01");
+  std::string directory;
+  for (const std::string& name : names) directory += DirectoryEntryBytes(name, 12, 0);
+  directory += DirectoryEntryBytes("DEHACKED", 1000000, 10);
+  directory += DirectoryEntryBytes("MAPINFO", 12, 0x7FFFFFFF);
+  Write("outside.wad",
+        WadHeaderBytes("PWAD", static_cast<std::int32_t>(names.size() + 2), 12) + directory);
+  Expect(Run({"outside.wad"}), "outside.wad: PWAD\n    MAP01\n    1 level\n", "", 0);
+  Expect(Run({"--json", "outside.wad"}),
+         "{\"path\": \"outside.wad\", \"type\": \"PWAD\", \"levels\": [{\"name\": \"MAP01\", "
+         "\"format\": \"doom\"}]}\n",
+         "", 0);
+  Expect(Run({"--titles", "outside.wad"}), "outside.wad: PWAD\n    MAP01\n    1 level\n",
+         "kestrix: outside.wad: warning: DEHACKED: runs past the end of the file; not read\n"
+         "kestrix: outside.wad: warning: MAPINFO: 2147483647 bytes, more than the 4194304 read "
+         "of a title lump; not read\n",
+         0);
+}
+
+TEST_F(KestrixTitlesTest, WritesTitlesOfAnyBytes) {
+  Write("bytes.wad",
+        WadWithData("PWAD", Lumps({MapData("MAP01"),
+                                   MapData("MAP02"),
+                                   {{"UMAPINFO",
+                                     "map MAP01 { levelname = \"Caf\xE9 \x01\\\"q\\\"\" }\n"
+                                     "map MAP02 { levelname = \"Caf\xC3\xA9\" }\n"},
+                                    {"LANGUAGE", "[enu]\n\xE9\x02"}}})));
+  // A warning quotes the lump's bytes.
+  Expect(Run({"--titles", "bytes.wad"}),
+         "bytes.wad: PWAD\n"
+         "    MAP01    Caf\xE9 \\x01\"q\"\n"
+         "    MAP02    Caf\xC3\xA9\n"
+         "    2 levels\n",
+         "kestrix: bytes.wad: warning: LANGUAGE: line 2: '=' expected after \xE9\\x02\n", 0);
+  nlohmann::json object = TitledObject("bytes.wad");
+  EXPECT_EQ(object["warnings"],
+            nlohmann::json::array({"LANGUAGE: line 2: '=' expected after \xEF\xBF\xBD\x02"}));
+  const nlohmann::json levels = object["levels"];
+  ASSERT_EQ(levels.size(), 2u);
+  EXPECT_EQ(levels[0]["title"], "Caf\xEF\xBF\xBD \x01\"q\"");
+  EXPECT_EQ(levels[0]["title_bytes"], Base64("Caf\xE9 \x01\"q\""));
+  EXPECT_EQ(levels[1]["title"], "Caf\xC3\xA9");
+  EXPECT_FALSE(levels[1].contains("title_bytes"));
 }
 
 TEST_F(KestrixTest, WalksAFolderTreeAsNamedInByteOrderPassingOverWhatIsNoWad) {

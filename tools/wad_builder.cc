@@ -46,6 +46,25 @@ std::string WadBytes(std::string_view identification, const std::vector<std::str
   return bytes;
 }
 
+std::string WadWithData(std::string_view identification, const std::vector<NamedLump>& lumps) {
+  std::string data;
+  std::string directory;
+  for (const NamedLump& lump : lumps) {
+    directory += DirectoryEntryBytes(lump.name, static_cast<std::uint32_t>(12 + data.size()),
+                                     static_cast<std::uint32_t>(lump.data.size()));
+    data += lump.data;
+  }
+  return WadHeaderBytes(identification, static_cast<std::int32_t>(lumps.size()),
+                        static_cast<std::uint32_t>(12 + data.size())) +
+         data + directory;
+}
+
+std::vector<NamedLump> EmptyLumps(const std::vector<std::string>& names) {
+  std::vector<NamedLump> lumps;
+  for (const std::string& name : names) lumps.push_back({name, ""});
+  return lumps;
+}
+
 std::string LevelsWad(int levels) {
   std::vector<std::string> names;
   for (int level = 0; level < levels; ++level) names.push_back(MapMarker(level));

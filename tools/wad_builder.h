@@ -22,6 +22,19 @@ std::string DirectoryEntryBytes(std::string_view name, std::uint32_t filePos = 0
 // A WAD file whose directory, right after the header, holds the lumps named.
 std::string WadBytes(std::string_view identification, const std::vector<std::string>& names);
 
+// A lump's name and its data.
+struct NamedLump {
+  std::string name;
+  std::string data;
+};
+
+// A WAD file whose lumps hold the data given, one after another after the
+// header, with the directory after them.
+std::string WadWithData(std::string_view identification, const std::vector<NamedLump>& lumps);
+
+// The lumps named, each empty: to put map data among lumps with data.
+std::vector<NamedLump> EmptyLumps(const std::vector<std::string>& names);
+
 // The marker of the level at index, counted from 0: MAP01 to MAP99, then
 // MAP01 again.
 std::string MapMarker(int index);
