@@ -18,9 +18,10 @@ groups[build]="cmake make g++ libgtest-dev libgmock-dev zlib1g-dev nlohmann-json
 # The tests beside: the manual page checkers, dpkg-deb and dpkg-shlibdeps
 # (dpkg-dev) and file for the Debian package, lintian and hardening-check
 # (devscripts, without what it only recommends) to check it, zip for the
-# Windows zips, fiu-run (fiu-utils) for refused operations, shellcheck for
-# the shell scripts.
-groups[tests]="dpkg-dev file groff-base mandoc lintian devscripts zip fiu-utils shellcheck"
+# Windows zips and the zip archives of kestrix's tests, fiu-run (fiu-utils)
+# for refused operations, strace to see that kestrix writes no file,
+# shellcheck for the shell scripts.
+groups[tests]="dpkg-dev file groff-base mandoc lintian devscripts zip fiu-utils strace shellcheck"
 # `make fuzz` and `make test-sanitize`: clang, with the sanitizers' and
 # libFuzzer's runtimes.
 groups[fuzz]="clang libclang-rt-14-dev"
