@@ -21,9 +21,11 @@ groups[build]="cmake make g++ libgtest-dev libgmock-dev zlib1g-dev nlohmann-json
 # (dpkg-dev) and file for the Debian package, lintian and hardening-check
 # (devscripts, without what it only recommends) to check it, zip for the
 # Windows zips and the zip archives of kestrix's tests, fiu-run (fiu-utils)
-# for refused operations, strace to see that kestrix writes no file, and the
+# for refused operations, strace to see that kestrix writes no file,
+# Debian's Freedoom and FreeDM WADs, which kestrix's tests list, and the
 # shell scripts' checker, shellcheck.
-groups[tests]="dpkg-dev file groff-base mandoc lintian devscripts zip fiu-utils strace shellcheck"
+groups[tests]="dpkg-dev file groff-base mandoc lintian devscripts zip fiu-utils strace freedoom
+  freedm shellcheck"
 # `make fuzz` and `make test-sanitize`: clang, with the sanitizers' and
 # libFuzzer's runtimes.
 groups[fuzz]="clang libclang-rt-14-dev"
