@@ -60,10 +60,6 @@ const std::string kFormsJson =
 
 class KestrixTest : public testing::Test {
  protected:
-  void SetUp() override {
-    if (!ThreadsRunHere()) GTEST_SKIP() << kNoThreadsHere;
-  }
-
   ProcessResult Run(std::vector<std::string> arguments, ProcessOptions options = {}) {
     arguments.insert(arguments.begin(), kKestrix);
     if (options.workingDirectory.empty()) options.workingDirectory = dir_.path;
