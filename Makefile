@@ -63,7 +63,8 @@ package: build
 
 # Hostile input: the fuzz targets (libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer; the level finder's on the platform in memory,
-# the zip reader's against its model, the title lumps' parsers') and the
+# kestrix's listing with its zip reader against their models, the title
+# lumps' parsers') and the
 # whole test suite under the same sanitizers.
 SECONDS ?= 60
 # Inputs stay small, for speed; the fuzz build's read-ahead is small to
@@ -76,20 +77,21 @@ fuzz-build:
 	$(call BUILD_PRESET,fuzz)
 
 # Runs each fuzz target for SECONDS seconds on a copy of its seed corpus:
-# the level finder's (fuzz/corpus/), the zip reader's (fuzz/zip_corpus/),
-# the title lumps' (fuzz/titles_corpus/), then kestrix's listing of a WAD
-# with titles (fuzz/wad_titles_corpus/).
+# the level finder's (fuzz/corpus/), kestrix's listing of a WAD or zip with
+# its zip reader (fuzz/listing_corpus/), the title lumps'
+# (fuzz/titles_corpus/), then kestrix's listing of a WAD with titles
+# (fuzz/wad_titles_corpus/).
 fuzz: fuzz-build
 	rm -rf $(FUZZ_DIR)/corpus && mkdir -p $(FUZZ_DIR)/corpus
 	cp fuzz/corpus/* $(FUZZ_DIR)/corpus/
 	$(FUZZ_DIR)/fuzz/level_finder_fuzzer -max_total_time=$(SECONDS) -print_final_stats=1 \
 	  -max_len=$(FUZZ_MAX_LEN) -artifact_prefix=$(FUZZ_DIR)/ \
 	  $(FUZZ_DIR)/corpus
-	rm -rf $(FUZZ_DIR)/zip_corpus && mkdir -p $(FUZZ_DIR)/zip_corpus
-	cp fuzz/zip_corpus/* $(FUZZ_DIR)/zip_corpus/
-	$(FUZZ_DIR)/fuzz/zip_reader_fuzzer -max_total_time=$(SECONDS) -print_final_stats=1 \
-	  -max_len=$(FUZZ_MAX_LEN) -artifact_prefix=$(FUZZ_DIR)/zip- \
-	  $(FUZZ_DIR)/zip_corpus
+	rm -rf $(FUZZ_DIR)/listing_corpus && mkdir -p $(FUZZ_DIR)/listing_corpus
+	cp fuzz/listing_corpus/* $(FUZZ_DIR)/listing_corpus/
+	$(FUZZ_DIR)/fuzz/listing_fuzzer -max_total_time=$(SECONDS) -print_final_stats=1 \
+	  -max_len=$(FUZZ_MAX_LEN) -artifact_prefix=$(FUZZ_DIR)/listing- \
+	  $(FUZZ_DIR)/listing_corpus
 	rm -rf $(FUZZ_DIR)/titles_corpus && mkdir -p $(FUZZ_DIR)/titles_corpus
 	cp fuzz/titles_corpus/* $(FUZZ_DIR)/titles_corpus/
 	$(FUZZ_DIR)/fuzz/titles_fuzzer -max_total_time=$(SECONDS) -print_final_stats=1 \

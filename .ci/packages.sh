@@ -8,6 +8,8 @@
 #
 # A package of another architecture is named PACKAGE:ARCH (multiarch); that
 # architecture is added to dpkg before the install. `all` names every group.
+# A package that multiarch cannot install (see `unpacked` below) is unpacked
+# instead, with Debian's own .deb, into /usr/local/lib/kestrix/PACKAGE-ARCH.
 set -euo pipefail
 
 declare -A groups
@@ -18,9 +20,12 @@ groups[build]="cmake make g++ libgtest-dev libgmock-dev zlib1g-dev nlohmann-json
 # The tests beside: the manual page checkers, dpkg-deb and dpkg-shlibdeps
 # (dpkg-dev) and file for the Debian package, lintian and hardening-check
 # (devscripts, without what it only recommends) to check it, zip for the
-# Windows zips, fiu-run (fiu-utils) for refused operations, shellcheck for
-# the shell scripts.
-groups[tests]="dpkg-dev file groff-base mandoc lintian devscripts zip fiu-utils shellcheck"
+# Windows zips and the zip archives of kestrix's tests, fiu-run (fiu-utils)
+# for refused operations, strace to see that kestrix writes no file,
+# Debian's Freedoom and FreeDM WADs, which kestrix's tests list, and the
+# shell scripts' checker, shellcheck.
+groups[tests]="dpkg-dev file groff-base mandoc lintian devscripts zip fiu-utils strace freedoom
+  freedm shellcheck"
 # `make fuzz` and `make test-sanitize`: clang, with the sanitizers' and
 # libFuzzer's runtimes.
 groups[fuzz]="clang libclang-rt-14-dev"
@@ -35,9 +40,18 @@ groups[windows]="g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 g++-mingw-w64-i6
 # run what they make.
 groups[cross]="g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu googletest
   qemu-user-static"
-# The libraries that the cross builds link, each as PACKAGE:arm64,
-# PACKAGE:armhf and PACKAGE:s390x: none yet.
-groups[cross-libraries]=""
+# The libraries that the cross builds link, of the target's architecture:
+# zlib, which kestrix inflates with (found by cmake/cross_zlib.cmake).
+groups[cross-libraries]="zlib1g-dev:arm64 zlib1g-dev:armhf"
+# What multiarch cannot install beside the native package: zlib1g-dev:s390x,
+# whose version differs from the native one where the security archive
+# lacks s390x. Its .deb is fetched with apt-get download and unpacked with
+# dpkg-deb -x, where cmake/cross_zlib.cmake looks for it.
+declare -A unpacked
+unpacked[cross-libraries]="zlib1g-dev:s390x"
+unpacked[ci]=${unpacked[cross-libraries]}
+unpacked[all]=${unpacked[cross-libraries]}
+unpacked_root=/usr/local/lib/kestrix
 # `make bench`: the tools it runs beside kx2w and kestrix, and the plot.
 groups[bench]="deutex freedoom gnuplot-nox python3 time unzip valgrind"
 # What `make windows-screenshot` takes the picture with.
@@ -57,6 +71,7 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 packages=()
+to_unpack=()
 for group in "$@"; do
   if [ -z "${groups[$group]+set}" ]; then
     echo "$0: no group $group (groups: ${!groups[*]})" >&2
@@ -64,24 +79,37 @@ for group in "$@"; do
   fi
   read -r -a named <<<"$(tr '\n' ' ' <<<"${groups[$group]}")"
   packages+=("${named[@]}")
+  read -r -a named <<<"${unpacked[$group]:-}"
+  to_unpack+=("${named[@]}")
 done
 if [ "$list_only" = yes ]; then
-  printf '%s\n' "${packages[@]}" | sort -u
+  printf '%s\n' "${packages[@]}" "${to_unpack[@]}" | sort -u
   exit 0
 fi
 
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+# The folder that package (PACKAGE:ARCH) is unpacked into.
+unpacked_folder() {
+  echo "$unpacked_root/${1%:*}-${1#*:}"
+}
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
+  installed "$package" || missing+=("$package")
 done
-[ ${#missing[@]} -gt 0 ] || exit 0
+missing_unpacked=()
+for package in "${to_unpack[@]}"; do
+  installed "$package" || [ -d "$(unpacked_folder "$package")" ] || missing_unpacked+=("$package")
+done
+[ ${#missing[@]} -gt 0 ] || [ ${#missing_unpacked[@]} -gt 0 ] || exit 0
 if [ "$(id -u)" -ne 0 ]; then
-  echo "missing Debian packages: ${missing[*]} (apt-get install them, or run $0 as root)" >&2
+  echo "missing Debian packages: ${missing[*]} ${missing_unpacked[*]}" \
+    "(apt-get install them, or run $0 as root)" >&2
   exit 1
 fi
 native=$(dpkg --print-architecture)
-for package in "${missing[@]}"; do
+for package in "${missing[@]}" "${missing_unpacked[@]}"; do
   arch=${package#*:}
   if [ "$arch" != "$package" ] && [ "$arch" != "$native" ] &&
     ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
@@ -89,4 +117,19 @@ for package in "${missing[@]}"; do
   fi
 done
 apt-get update
-DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+for package in "${missing_unpacked[@]}"; do
+  folder=$(unpacked_folder "$package")
+  download=$(mktemp -d)
+  # apt-get download fetches as the user _apt, where it may write.
+  chown _apt "$download" 2>/dev/null || true
+  (cd "$download" && apt-get download "$package")
+  rm -rf "$folder.partial"
+  mkdir -p "$folder.partial"
+  dpkg-deb -x "$download"/*.deb "$folder.partial"
+  mv "$folder.partial" "$folder"
+  rm -rf "$download"
+  echo "$0: unpacked $package into $folder"
+done

@@ -1,6 +1,6 @@
 // The seam between the listing and an archive reader: an archive's members,
 // walked in the order of its directory, each opened as a ByteSource. The zip
-// reader gives one through OpenZipArchive.
+// reader gives one through OpenZipArchive (kestrix/zip_archive_members.cc).
 #ifndef KESTRIX_KESTRIX_ARCHIVE_H_
 #define KESTRIX_KESTRIX_ARCHIVE_H_
 
@@ -30,7 +30,7 @@ class Archive {
 
 // The zip archive that file is, known by its contents whatever its name:
 // null when file is no zip archive; an Error when it is one that cannot be
-// read at all.
+// read at all, or a 7z archive, which is not read.
 Result<std::unique_ptr<Archive>> OpenZipArchive(ByteSource& file);
 
 #endif  // KESTRIX_KESTRIX_ARCHIVE_H_

@@ -1,14 +1,9 @@
 #include "kestrix/file_listing.h"
 
-#include <cstring>
-
 #include "kestrix/archive.h"
 #include "kestrix/archive_listing.h"
 
 namespace {
-
-// The signature at the start of a 7z archive.
-constexpr unsigned char k7zSignature[] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
 
 // ListWad when the writer shows titles.
 void ListTitledWad(ByteSource& wad, WadType type, const ListedPath& where, DirectoryReader& reader,
@@ -49,21 +44,18 @@ void ListWad(ByteSource& wad, WadType type, const ListedPath& where, DirectoryRe
 void ListFile(ByteSource& file, std::string_view path, bool named, DirectoryReader& reader,
               ListingWriter& writer) {
   const ListedPath where{path, std::nullopt};
-  unsigned char start[sizeof k7zSignature];
+  // The header first, so that a WAD is never probed for a zip archive.
+  unsigned char start[4];
   Result<std::size_t> read = ReadStart(file, start, sizeof start);
   if (!read) {
     writer.WriteError(where, read.error());
     return;
   }
-  if (*read >= 4) {
+  if (*read == sizeof start) {
     if (std::optional<WadType> type = WadTypeOf(start)) {
       ListWad(file, *type, where, reader, writer);
       return;
     }
-  }
-  if (*read == sizeof k7zSignature && std::memcmp(start, k7zSignature, sizeof start) == 0) {
-    writer.WriteError(where, Error{"7z archives are not supported"});
-    return;
   }
   Result<std::unique_ptr<Archive>> archive = OpenZipArchive(file);
   if (!archive) {

@@ -10,6 +10,7 @@
 #include "kestrix/text_listing.h"
 #include "tests/support/collected_output.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/zip_writer.h"
 #include "tools/wad_builder.h"
 
 namespace {
@@ -33,6 +34,20 @@ TEST(FileListingTest, KnowsAWadByItsHeaderWhateverItsName) {
   MemoryFileSystem files;
   files.AddFile("LEVELS.TXT", WadBytes("PWAD", LevelLumps("MAP01")));
   EXPECT_EQ(Listed(files, Found("LEVELS.TXT")), "[out]LEVELS.TXT: PWAD\n    MAP01\n    1 level\n");
+}
+
+TEST(FileListingTest, KnowsAZipByItsContentsAndAWadBeforeIt) {
+  MemoryFileSystem files;
+  files.AddFile("levels.txt",
+                WriteZip({{.name = "a.wad", .data = WadBytes("IWAD", LevelLumps("E1M1"))}}).bytes);
+  // A WAD whose last lump holds a zip's end record is a WAD all the same.
+  const std::string zipEnd = WriteZip({}).bytes;
+  files.AddFile("ends.wad", WadBytes("PWAD", {"MAP01", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
+                                              "SECTORS"}) +
+                                zipEnd);
+  EXPECT_EQ(Listed(files, Found("levels.txt")),
+            "[out]levels.txt:a.wad: IWAD\n    E1M1\n    1 level\n");
+  EXPECT_EQ(Listed(files, Found("ends.wad")), "[out]ends.wad: PWAD\n    MAP01\n    1 level\n");
 }
 
 TEST(FileListingTest, ReportsWhatIsNoWadWhenNamedAndPassesItOverInAWalk) {

@@ -10,19 +10,10 @@
 #include <vector>
 
 #include "tests/support/memory_output_target.h"
-#include "tests/support/process_runner.h"
 
 namespace {
 
 constexpr std::size_t kCapacity = 8 * 1024;
-
-// The jobs run on threads of their own.
-class OrderedOutputTest : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!ThreadsRunHere()) GTEST_SKIP() << kNoThreadsHere;
-  }
-};
 
 // What job number writes: count lines naming it.
 std::string JobText(int number, int lines) {
@@ -50,7 +41,7 @@ OutputEnd WriteAllWithin(std::future<OutputEnd>& ended) {
   return ended.get();
 }
 
-TEST_F(OrderedOutputTest, WritesJobsInTheirOrderWhateverOrderTheyEndIn) {
+TEST(OrderedOutputTest, WritesJobsInTheirOrderWhateverOrderTheyEndIn) {
   MemoryOutputTarget target;
   constexpr int kJobs = 6;
   OrderedOutput output(target, kJobs, kCapacity);
@@ -76,7 +67,7 @@ TEST_F(OrderedOutputTest, WritesJobsInTheirOrderWhateverOrderTheyEndIn) {
   EXPECT_EQ(target.Out(), expected);
 }
 
-TEST_F(OrderedOutputTest, HoldsAJobBehindTheHeadToItsBufferAndWritesTheHeadThrough) {
+TEST(OrderedOutputTest, HoldsAJobBehindTheHeadToItsBufferAndWritesTheHeadThrough) {
   MemoryOutputTarget target;
   OrderedOutput output(target, 4, kCapacity);
   std::future<OutputEnd> ended = std::async(std::launch::async, [&] { return output.WriteAll(); });
@@ -101,7 +92,7 @@ TEST_F(OrderedOutputTest, HoldsAJobBehindTheHeadToItsBufferAndWritesTheHeadThrou
   EXPECT_EQ(target.Out(), JobText(0, 5000) + JobText(1, 5000));
 }
 
-TEST_F(OrderedOutputTest, KeepsStandardErrorInItsPlaceAmongTheJobsOutput) {
+TEST(OrderedOutputTest, KeepsStandardErrorInItsPlaceAmongTheJobsOutput) {
   MemoryOutputTarget target;
   OrderedOutput output(target, 3, kCapacity);
   std::thread jobs([&] {
@@ -122,7 +113,7 @@ TEST_F(OrderedOutputTest, KeepsStandardErrorInItsPlaceAmongTheJobsOutput) {
             "[err]kestrix: b.wad: directory cut short\n");
 }
 
-TEST_F(OrderedOutputTest, EndsOnASignalWithWholeLinesOut) {
+TEST(OrderedOutputTest, EndsOnASignalWithWholeLinesOut) {
   MemoryOutputTarget target;
   // The signal comes once some output is out, while jobs go on.
   target.beforeWrite = [](MemoryOutputTarget& t, std::size_t outSoFar) {
@@ -146,7 +137,7 @@ TEST_F(OrderedOutputTest, EndsOnASignalWithWholeLinesOut) {
   jobs.join();
 }
 
-TEST_F(OrderedOutputTest, EndsOnASignalThatComesWhileItWaitsForTheJobs) {
+TEST(OrderedOutputTest, EndsOnASignalThatComesWhileItWaitsForTheJobs) {
   MemoryOutputTarget target;
   OrderedOutput output(target, 2, kCapacity);
   std::latch signalled(1);
@@ -167,7 +158,7 @@ TEST_F(OrderedOutputTest, EndsOnASignalThatComesWhileItWaitsForTheJobs) {
   EXPECT_EQ(target.Out(), "");
 }
 
-TEST_F(OrderedOutputTest, EndsAtAFailedWrite) {
+TEST(OrderedOutputTest, EndsAtAFailedWrite) {
   MemoryOutputTarget target;
   target.beforeWrite = [](MemoryOutputTarget&, std::size_t) {
     return MemoryOutputTarget::Plan{WriteOutcome::Kind::kFailed, 0, "No space left on device"};

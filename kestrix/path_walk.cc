@@ -20,7 +20,9 @@ bool KeepSmallest(std::vector<FolderEntry>& entries, std::size_t budget) {
     ++kept;
   }
   const bool dropped = kept < entries.size();
-  entries.resize(kept);
+  // Erased rather than resized: GCC 12's -O3 code for s390x, run under qemu,
+  // takes resize's growing branch here (docs/building.md).
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
   return dropped;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "kestrix/utf8.h"
+
 namespace {
 
 // The characters of code page 437's bytes 0x80 to 0xFF; below them it is ASCII.
@@ -38,41 +40,6 @@ void AppendUtf8(std::string& text, char32_t character) {
 }
 
 }  // namespace
-
-bool IsValidUtf8(std::string_view bytes) {
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    if (lead < 0x80) {
-      ++at;
-      continue;
-    }
-    // The number of bytes that follow, and the range the second one must be
-    // in, which rules out overlong forms, surrogates and what is past U+10FFFF.
-    std::size_t following;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      following = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      following = 2;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      following = 3;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (bytes.size() - at <= following) return false;
-    for (std::size_t i = 1; i <= following; ++i) {
-      const auto next = static_cast<unsigned char>(bytes[at + i]);
-      if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return false;
-    }
-    at += following + 1;
-  }
-  return true;
-}
 
 std::string ZipNameAsUtf8(std::string_view name, bool flaggedUtf8) {
   if (flaggedUtf8 || IsValidUtf8(name)) return std::string(name);

@@ -5,10 +5,6 @@
 #include <string>
 #include <string_view>
 
-// True when bytes are well-formed UTF-8: no overlong forms, no surrogates,
-// nothing past U+10FFFF.
-bool IsValidUtf8(std::string_view bytes);
-
 // The name as UTF-8 text. Valid UTF-8 is kept as it is. A name not flagged
 // as UTF-8 (flaggedUtf8, bit 11) that is not valid UTF-8 is decoded as code
 // page 437, as the format reads such names. A flagged name that is not valid

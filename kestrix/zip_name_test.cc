@@ -35,18 +35,6 @@ TEST(ZipNameTest, GivesUtf8TextForOutput) {
   }
 }
 
-TEST(ZipNameTest, TellsWellFormedUtf8) {
-  for (const char* valid : {"", "ascii", "\xc2\x80", "\xdf\xbf", "\xe0\xa0\x80", "\xef\xbf\xbf",
-                            "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf", "\xe2\x82\xac and more"}) {
-    EXPECT_TRUE(IsValidUtf8(valid)) << valid;
-  }
-  for (const char* invalid :
-       {"\x80", "\xbf", "\xc0\x80", "\xc1\xbf", "\xe0\x9f\xbf", "\xed\xa0\x80", "\xf0\x8f\xbf\xbf",
-        "\xf4\x90\x80\x80", "\xf5\x80\x80\x80", "\xff", "\xe2\x82", "\xe2\x82z", "\xc3"}) {
-    EXPECT_FALSE(IsValidUtf8(invalid)) << invalid;
-  }
-}
-
 // The whole upper half of code page 437 against Python's codec of it.
 TEST(ZipNameTest, DecodesCodePage437AsPythonDoes) {
   if (std::string(KESTRIX_PYTHON3).empty()) {

@@ -75,11 +75,7 @@ bool ReadUntil(int descriptor, std::string& into, std::size_t size) {
 
 class KestrixOutputTest : public testing::Test {
  protected:
-  void SetUp() override {
-    if (!ThreadsRunHere()) GTEST_SKIP() << kNoThreadsHere;
-  }
   static void SetUpTestSuite() {
-    if (!ThreadsRunHere()) return;
     dir_ = new TempDir;
     ASSERT_TRUE(WriteSyntheticWad(dir_->Path("big.wad"), "PWAD", kEntries, true));
     ASSERT_TRUE(WriteFileBytes(dir_->Path("small.wad"), WadBytes("IWAD", LevelLumps("E1M1"))));

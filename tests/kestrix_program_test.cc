@@ -9,13 +9,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "kestrix/base64.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/zip_writer.h"
 #include "tools/wad_builder.h"
 
 namespace {
@@ -57,10 +60,6 @@ const std::string kFormsJson =
 
 class KestrixTest : public testing::Test {
  protected:
-  void SetUp() override {
-    if (!ThreadsRunHere()) GTEST_SKIP() << kNoThreadsHere;
-  }
-
   ProcessResult Run(std::vector<std::string> arguments, ProcessOptions options = {}) {
     arguments.insert(arguments.begin(), kKestrix);
     if (options.workingDirectory.empty()) options.workingDirectory = dir_.path;
@@ -632,6 +631,323 @@ TEST_F(KestrixTest, WritesAHugeListingAsValidJsonLines) {
   EXPECT_EQ(huge["levels"][199'999]["name"], MapMarker(199'999));
   const auto small = nlohmann::json::parse(json.output.substr(lineEnd + 1));
   EXPECT_EQ(small["path"], "small.wad");
+}
+
+// ---- Zip archives and PK3s, made by the tests.
+
+// A WAD of one level in the binary form, its marker named marker.
+std::string OneLevelWad(const std::string& marker) { return WadBytes("PWAD", LevelLumps(marker)); }
+
+// A zip of WADs beside other files, with every kind of member that cannot be
+// read: each is reported for itself and the rest are listed.
+WrittenZip ModZip() {
+  const std::string forms = FormsWad();
+  std::string padded = OneLevelWad("MAP02");
+  std::string bzip2("BZh91AY&SY", 10);
+  std::vector<ZipWriterMember> members = {
+      {.name = "README.TXT", .data = "Not a WAD.", .method = 8},
+      {.name = "forms.wad", .data = forms, .method = 8},
+      {.name = "sub/", .data = ""},
+      {.name = "sub/Stored.Wad", .data = OneLevelWad("MAP01")},
+      {.name = "text.wad", .data = "Not a WAD either.", .method = 8},
+      {.name = "locked.wad", .data = OneLevelWad("MAP03"), .flags = 1},
+      {.name = "bzip2.wad", .data = OneLevelWad("MAP04"), .method = 12, .compressed = bzip2},
+      {.name = "broken.wad",
+       .data = OneLevelWad("MAP05"),
+       .method = 8,
+       .compressed = std::string("\xff\xff\xff\xff", 4)},
+      // Its directory ends where its declared size does, and more follows.
+      {.name = "longer.wad",
+       .data = padded + std::string(100000, 'x'),
+       .method = 8,
+       .recordedSize = padded.size()},
+      {.name = "empty.wad", .data = ""},
+      {.name = "zip64.wad", .data = OneLevelWad("E2M2"), .method = 8, .zip64 = true},
+  };
+  return WriteZip(members);
+}
+
+TEST_F(KestrixTest, ListsTheWadsOfAZipAndReportsEachMemberThatCannotBeRead) {
+  // Known by its contents, whatever its name.
+  Write("mod.dat", ModZip().bytes);
+  const std::string text = R"(mod.dat:forms.wad: PWAD
+    E1M10 MAP100 TEST CORAX02
+    4 levels
+mod.dat:sub/Stored.Wad: PWAD
+    MAP01
+    1 level
+mod.dat:longer.wad: PWAD
+    no levels
+mod.dat:zip64.wad: PWAD
+    E2M2
+    1 level
+)";
+  const std::string errors =
+      "kestrix: mod.dat:text.wad: not a WAD file\n"
+      "kestrix: mod.dat:locked.wad: member is encrypted\n"
+      "kestrix: mod.dat:bzip2.wad: compression method 12 (bzip2) is not supported\n"
+      "kestrix: mod.dat:broken.wad: damaged deflate data: invalid block type\n"
+      "kestrix: mod.dat:longer.wad: member inflates to more than the 188 bytes it declares\n"
+      "kestrix: mod.dat:empty.wad: not a WAD file\n";
+  Expect(Run({"mod.dat"}), text, errors, 2);
+  const std::string json =
+      R"({"path": "mod.dat", "member": "forms.wad", "type": "PWAD", "levels": [)"
+      R"({"name": "E1M10", "format": "doom"}, {"name": "MAP100", "format": "hexen"}, )"
+      R"({"name": "TEST", "format": "doom64"}, {"name": "CORAX02", "format": "udmf"}]})"
+      "\n"
+      R"({"path": "mod.dat", "member": "sub/Stored.Wad", "type": "PWAD", "levels": [)"
+      R"({"name": "MAP01", "format": "doom"}]})"
+      "\n"
+      R"({"path": "mod.dat", "member": "text.wad", "error": "not a WAD file"})"
+      "\n"
+      R"({"path": "mod.dat", "member": "locked.wad", "error": "member is encrypted"})"
+      "\n"
+      R"({"path": "mod.dat", "member": "bzip2.wad", "error": )"
+      R"("compression method 12 (bzip2) is not supported"})"
+      "\n"
+      R"({"path": "mod.dat", "member": "broken.wad", "error": )"
+      R"("damaged deflate data: invalid block type"})"
+      "\n"
+      R"({"path": "mod.dat", "member": "longer.wad", "type": "PWAD", "levels": [], )"
+      R"("error": "member inflates to more than the 188 bytes it declares"})"
+      "\n"
+      R"({"path": "mod.dat", "member": "empty.wad", "error": "not a WAD file"})"
+      "\n"
+      R"({"path": "mod.dat", "member": "zip64.wad", "type": "PWAD", "levels": [)"
+      R"({"name": "E2M2", "format": "doom"}]})"
+      "\n";
+  Expect(Run({"--json", "mod.dat"}), json, "", 2);
+}
+
+TEST_F(KestrixTest, ListsEachMapMemberOfAPk3AsOneLevel) {
+  const std::string hexen = WadBytes("PWAD", Concat({LevelLumps("MAP01"), {"BEHAVIOR"}}));
+  const std::string udmf = WadBytes("PWAD", {"MAP01", "TEXTMAP", "ENDMAP"});
+  const WrittenZip pk3 = WriteZip({
+      {.name = "maps/Castle.wad", .data = hexen, .method = 8},
+      {.name = "MAPS/e2m3.WAD", .data = OneLevelWad("E1M1")},
+      {.name = "maps/udmf01.wad", .data = udmf, .method = 8},
+      {.name = "maps/nomap.wad", .data = WadBytes("PWAD", {"PLAYPAL"})},
+      // Below maps/ itself, or outside it: a WAD as any other.
+      {.name = "maps/sub/deep.wad", .data = OneLevelWad("MAP09"), .method = 8},
+      {.name = "wads/maps.wad", .data = OneLevelWad("MAP10"), .method = 8},
+      {.name = "maps/MAP05.txt", .data = "not a WAD member"},
+      {.name = "textures/wall.png", .data = "\x89PNG", .method = 8},
+  });
+  Write("mod.ipk3", pk3.bytes);
+  Expect(Run({"mod.ipk3"}),
+         "mod.ipk3:maps/Castle.wad: PWAD\n    CASTLE\n    1 level\n"
+         "mod.ipk3:MAPS/e2m3.WAD: PWAD\n    E2M3\n    1 level\n"
+         "mod.ipk3:maps/udmf01.wad: PWAD\n    UDMF01\n    1 level\n"
+         "mod.ipk3:maps/nomap.wad: PWAD\n    no levels\n"
+         "mod.ipk3:maps/sub/deep.wad: PWAD\n    MAP09\n    1 level\n"
+         "mod.ipk3:wads/maps.wad: PWAD\n    MAP10\n    1 level\n",
+         "", 0);
+  Expect(Run({"--json", "mod.ipk3"}),
+         R"({"path": "mod.ipk3", "member": "maps/Castle.wad", "type": "PWAD", "levels": [)"
+         R"({"name": "CASTLE", "format": "hexen"}]})"
+         "\n"
+         R"({"path": "mod.ipk3", "member": "MAPS/e2m3.WAD", "type": "PWAD", "levels": [)"
+         R"({"name": "E2M3", "format": "doom"}]})"
+         "\n"
+         R"({"path": "mod.ipk3", "member": "maps/udmf01.wad", "type": "PWAD", "levels": [)"
+         R"({"name": "UDMF01", "format": "udmf"}]})"
+         "\n"
+         R"({"path": "mod.ipk3", "member": "maps/nomap.wad", "type": "PWAD", "levels": []})"
+         "\n"
+         R"({"path": "mod.ipk3", "member": "maps/sub/deep.wad", "type": "PWAD", "levels": [)"
+         R"({"name": "MAP09", "format": "doom"}]})"
+         "\n"
+         R"({"path": "mod.ipk3", "member": "wads/maps.wad", "type": "PWAD", "levels": [)"
+         R"({"name": "MAP10", "format": "doom"}]})"
+         "\n",
+         "", 0);
+}
+
+TEST_F(KestrixTest, ListsAZipWithoutWadsAsSuch) {
+  Write("docs.zip", WriteZip({{.name = "readme.txt", .data = "text", .method = 8}}).bytes);
+  Write("nothing.zip", WriteZip({}).bytes);
+  Expect(Run({"docs.zip", "nothing.zip"}), "docs.zip: zip, no WADs\nnothing.zip: zip, no WADs\n",
+         "", 0);
+  Expect(Run({"--json", "docs.zip"}),
+         R"({"path": "docs.zip", "type": "zip", "levels": []})"
+         "\n",
+         "", 0);
+}
+
+TEST_F(KestrixTest, GivesTheMembersBeforeTheDamageOfACentralDirectory) {
+  const std::vector<ZipWriterMember> members = {
+      {.name = "one.wad", .data = OneLevelWad("MAP01")},
+      {.name = "two.wad", .data = OneLevelWad("MAP02")},
+  };
+  const WrittenZip sound = WriteZip(members);
+  std::string damaged = sound.bytes;
+  PutLittle32(damaged, sound.centralHeaders[1], 0x12345678);
+  Write("damaged.zip", damaged);
+  // The end record gives the directory's offset (at 16) and size (at 12).
+  std::string outside = sound.bytes;
+  PutLittle32(outside, sound.endRecord + 16, 0x7fffff00);
+  Write("outside.zip", outside);
+  std::string itself = sound.bytes;
+  PutLittle32(itself, sound.endRecord + 16, static_cast<std::uint32_t>(sound.endRecord));
+  PutLittle32(itself, sound.endRecord + 12, 0);
+  Write("itself.zip", itself);
+  Write("cut.zip", sound.bytes.substr(0, sound.endRecord));
+  Expect(Run({"damaged.zip", "outside.zip", "itself.zip", "cut.zip"}),
+         "damaged.zip:one.wad: PWAD\n    MAP01\n    1 level\n",
+         "kestrix: damaged.zip: central directory damaged after 1 entry: no header at offset 503\n"
+         "kestrix: outside.zip: central directory (offset 2147483392, size 106) runs into the end "
+         "records\n"
+         "kestrix: itself.zip: central directory holds 0 entries, its end record declares 2\n"
+         "kestrix: cut.zip: zip archive cut short: no end of central directory record\n",
+         2);
+  Expect(Run({"--json", "damaged.zip"}),
+         R"({"path": "damaged.zip", "member": "one.wad", "type": "PWAD", "levels": [)"
+         R"({"name": "MAP01", "format": "doom"}]})"
+         "\n"
+         R"({"path": "damaged.zip", "error": )"
+         R"("central directory damaged after 1 entry: no header at offset 503"})"
+         "\n",
+         "", 2);
+}
+
+TEST_F(KestrixTest, WritesMemberNamesOfAnyBytesAsUtf8) {
+  const std::string flaggedBadly = "bad\xff.wad";
+  const WrittenZip zip = WriteZip({
+      // Not flagged as UTF-8 and not UTF-8: code page 437.
+      {.name = "\x80\xe9.wad", .data = OneLevelWad("MAP01")},
+      {.name = "caf\xc3\xa9.wad", .data = OneLevelWad("MAP02")},
+      {.name = flaggedBadly, .data = OneLevelWad("MAP03"), .flags = 1 << 11},
+  });
+  Write("names.zip", zip.bytes);
+  ProcessResult json = Run({"--json", "names.zip"});
+  ASSERT_EQ(json.exitCode, 0) << json.error;
+  std::istringstream lines(json.output);
+  std::vector<nlohmann::json> objects;
+  for (std::string line; std::getline(lines, line);) objects.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(objects.size(), 3u);
+  EXPECT_EQ(objects[0]["member"], "\xc3\x87\xce\x98.wad");
+  EXPECT_FALSE(objects[0].contains("member_bytes"));
+  EXPECT_EQ(objects[1]["member"], "caf\xc3\xa9.wad");
+  EXPECT_EQ(objects[2]["member"], "bad\xef\xbf\xbd.wad");
+  EXPECT_EQ(objects[2]["member_bytes"], Base64(flaggedBadly));
+  Expect(Run({"names.zip"}),
+         "names.zip:\xc3\x87\xce\x98.wad: PWAD\n    MAP01\n    1 level\n"
+         "names.zip:caf\xc3\xa9.wad: PWAD\n    MAP02\n    1 level\n"
+         "names.zip:bad\xff.wad: PWAD\n    MAP03\n    1 level\n",
+         "", 0);
+}
+
+TEST_F(KestrixTest, ListsZipsFoundInAWalkAndReports7zArchives) {
+  Write("tree/a.pk3", WriteZip({{.name = "maps/map01.wad", .data = OneLevelWad("MAP01")}}).bytes);
+  std::string sevenZip("7z\xbc\xaf\x27\x1c\x00\x04", 8);
+  sevenZip.resize(40, '\0');
+  Write("tree/b.pk7", sevenZip);
+  Write("tree/c.txt", "text");
+  Expect(Run({"tree"}), "tree/a.pk3:maps/map01.wad: PWAD\n    MAP01\n    1 level\n",
+         "kestrix: tree/b.pk7: 7z archives are not supported\n", 2);
+}
+
+TEST_F(KestrixTest, ReadsHugeMembersWithoutInflatingWhatItNeedsNot) {
+  // A stored member of 5 GiB of zeros, in a sparse file, and a WAD after it
+  // in Zip64 records; a member that declares a terabyte but holds a WAD.
+  const std::uint64_t huge = 5ull << 30;
+  const WrittenZip zip = WriteZip(
+      {
+          {.name = "huge.wad", .zip64 = true, .storedZeros = huge},
+          {.name = "after.wad", .data = OneLevelWad("MAP07"), .method = 8, .zip64 = true},
+          {.name = "claims.wad",
+           .data = OneLevelWad("MAP08"),
+           .method = 8,
+           .zip64 = true,
+           .recordedSize = 1ull << 40},
+      },
+      {.zip64End = true});
+  {
+    std::ofstream file(dir_.Path("huge.zip"), std::ios::binary);
+    file.write(zip.bytes.data(), static_cast<std::streamsize>(zip.zerosAt));
+    file.seekp(static_cast<std::streamoff>(zip.zerosAt + zip.zerosSize));
+    file.write(zip.bytes.data() + zip.zerosAt,
+               static_cast<std::streamsize>(zip.bytes.size() - zip.zerosAt));
+    ASSERT_TRUE(file.good()) << "cannot write a sparse file of 5 GiB in " << dir_.path;
+  }
+  Expect(Run({"huge.zip"}),
+         "huge.zip:after.wad: PWAD\n    MAP07\n    1 level\n"
+         "huge.zip:claims.wad: PWAD\n    MAP08\n    1 level\n",
+         "kestrix: huge.zip:huge.wad: not a WAD file\n", 2);
+}
+
+// Info-ZIP's zip, as users make their archives, around Debian's FreeDM.
+TEST_F(KestrixTest, ListsAZipMadeByInfoZip) {
+  const std::string freedm = kDebianWads + "/freedm.wad";
+  if (!std::filesystem::exists(freedm))
+    GTEST_SKIP() << freedm << " is missing: apt-get install freedm";
+  if (std::string(KESTRIX_ZIP).empty()) GTEST_SKIP() << "zip is not installed: apt-get install zip";
+  std::filesystem::copy_file(freedm, dir_.Path("FREEDM.WAD"));
+  Write("maps/e1m1.wad", OneLevelWad("E1M1"));
+  ProcessOptions inDir;
+  inDir.workingDirectory = dir_.path;
+  ProcessResult zip =
+      RunProcess({KESTRIX_ZIP, "-q", "-9", "-r", "mod.pk3", "FREEDM.WAD", "maps"}, inDir);
+  ASSERT_EQ(zip.exitCode, 0) << zip.error;
+  ProcessResult json = Run({"--json", "mod.pk3"});
+  ASSERT_EQ(json.exitCode, 0) << json.error;
+  std::istringstream lines(json.output);
+  std::vector<nlohmann::json> objects;
+  for (std::string line; std::getline(lines, line);) objects.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(objects.size(), 2u) << json.output.substr(0, 500);
+  EXPECT_EQ(objects[0]["member"], "FREEDM.WAD");
+  EXPECT_EQ(objects[0]["type"], "IWAD");
+  EXPECT_EQ(objects[0]["levels"].size(), 32u);
+  EXPECT_EQ(objects[0]["levels"][31]["name"], "MAP32");
+  EXPECT_EQ(
+      objects[1].dump(),
+      R"({"levels":[{"format":"doom","name":"E1M1"}],"member":"maps/e1m1.wad","path":"mod.pk3","type":"PWAD"})");
+}
+
+// What kestrix does to files, seen by strace: it opens them for reading
+// alone, and writes to standard output and error and to its own pipes.
+TEST_F(KestrixTest, WritesNothingButStandardOutputAndError) {
+  if (UnderEmulator()) GTEST_SKIP() << "strace sees the emulator's calls, not the program's";
+  const std::string strace = "/usr/bin/strace";
+  if (!std::filesystem::exists(strace))
+    GTEST_SKIP() << "strace is not installed: apt-get install strace";
+  Write("tree/mod.dat", ModZip().bytes);
+  Write("tree/forms.wad", FormsWad());
+  Write("tree/maps.pk3",
+        WriteZip({{.name = "maps/a.wad", .data = OneLevelWad("MAP01"), .method = 8}}).bytes);
+  ProcessOptions inDir;
+  inDir.workingDirectory = dir_.path;
+  TempDir traceDir;
+  const std::string trace = traceDir.Path("trace");
+  for (const char* form : {"--json", "--"}) {
+    SCOPED_TRACE(form);
+    ProcessResult run = RunProcess(
+        {strace, "-f", "-qq", "-y", "-o", trace, "-e",
+         "trace=%file,write,writev,pwrite64,pwritev,pwritev2,ftruncate,fchmod,fchown,sendfile,"
+         "copy_file_range,splice",
+         kKestrix, form, "tree"},
+        inDir);
+    if (run.exitCode != 2 && run.error.find("ptrace") != std::string::npos) {
+      GTEST_SKIP() << "strace cannot trace here: " << run.error;
+    }
+    ASSERT_EQ(run.exitCode, 2) << run.error;
+    ASSERT_NE(run.output.find("forms.wad"), std::string::npos);
+    std::ifstream lines(trace);
+    // Writes to standard output and error and to pipes; opens for reading;
+    // looking at files; the ends of calls cut in two by another thread's.
+    const std::regex allowed(
+        R"(^\d+ +(write|writev)\((1|2|\d+<pipe:\[\d+\]>)[<,].*)"
+        R"(|^\d+ +(openat|open)\(.*O_RDONLY)"
+        R"((\|O_(NOCTTY|NONBLOCK|CLOEXEC|DIRECTORY|NOFOLLOW|LARGEFILE|PATH))*)"
+        R"(( <unfinished \.\.\.>|\) += .*)$)"
+        R"(|^\d+ +(newfstatat|statx|stat|lstat|access|faccessat2?|readlink|readlinkat|execve)\(.*)"
+        R"(|^\d+ +(getcwd|chdir|fchdir)\(.*|^\d+ +<\.\.\. \w+ resumed>.*|^\d+ +\+\+\+ exited.*)");
+    int seen = 0;
+    for (std::string line; std::getline(lines, line); ++seen) {
+      EXPECT_TRUE(std::regex_match(line, allowed)) << line;
+    }
+    EXPECT_GT(seen, 10);
+  }
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +17,6 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 void SetNonBlocking(int descriptor) {
   fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
@@ -75,21 +74,6 @@ std::vector<std::string> ProgramCommand(std::vector<std::string> command) {
 }
 
 bool UnderEmulator() { return KESTRIX_EMULATOR[0] != '\0'; }
-
-bool ThreadsRunHere() {
-  static const bool run = [] {
-    if (!UnderEmulator()) return true;
-    // This test program runs under the emulator too: a child of it tries.
-    const pid_t child = fork();
-    if (child == 0) {
-      std::thread([] {}).join();
-      _exit(0);
-    }
-    std::optional<int> status = WaitWithDeadline(child, 5);
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-  }();
-  return run;
-}
 
 void ExecCommand(const std::vector<std::string>& command) {
   std::vector<char*> argv;

@@ -40,16 +40,6 @@ std::vector<std::string> ProgramCommand(std::vector<std::string> command);
 // True when ProgramCommand starts the programs under an emulator.
 bool UnderEmulator();
 
-// True when a program of this build can start threads where the tests run:
-// always natively; under the emulator only when a child that starts one
-// ends (qemu-user hangs at a thread's start on some kernels).
-bool ThreadsRunHere();
-
-// Why a test that needs threads is skipped when ThreadsRunHere() is false.
-inline constexpr const char* kNoThreadsHere =
-    "threads do not start under the emulator here (qemu-user hangs at a thread's start on this "
-    "kernel); the test runs natively";
-
 // Replaces this process with command[0] and its arguments, for a test that
 // forks by itself; ends the process with code 127 when that fails.
 [[noreturn]] void ExecCommand(const std::vector<std::string>& command);

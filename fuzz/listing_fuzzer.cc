@@ -1,0 +1,206 @@
+// kestrix's fuzz target over the zip reader and the level walk. The input is
+// a file as a user names it: read by the zip reader and by the independent
+// model of reading a zip (tests/support/zip_model), every member as far as
+// 64 KiB; then listed as kestrix lists it (a WAD by its header, else a zip
+// whose .wad members are walked), the listing held to the one that the zip
+// model and the model of the level rule (tests/support/level_model) give.
+// Any difference aborts the run, as a crash, a sanitizer's report, a leak or
+// a hang does.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kestrix/file_listing.h"
+#include "kestrix/memory_source.h"
+#include "kestrix/zip_name.h"
+#include "tests/support/level_model.h"
+#include "tests/support/zip_differential.h"
+#include "tests/support/zip_model.h"
+
+namespace {
+
+// How far the zip model reads each member: the work an input makes stays
+// bounded whatever its members declare.
+constexpr std::size_t kReadLimit = 64 * 1024;
+
+// One object of a listing: a WAD with its levels, an error alone, or an
+// archive without WADs.
+struct Listed {
+  std::optional<std::string> member{};
+  std::optional<std::string> type{};  // "IWAD", "PWAD", "zip"; none for an error alone.
+  std::vector<ModelLevel> levels{};
+  bool error = false;
+  // For a member whose contents the models cannot foretell (read past the
+  // limit, or found damaged where kestrix may not read): its name alone.
+  bool contentsUnknown = false;
+};
+
+// What kestrix's listing writes, as objects.
+class RecordingWriter final : public ListingWriter {
+ public:
+  void AddLevel(const Level& level) override {
+    listed.back().levels.push_back(
+        {std::string(level.name), std::string(LevelFormatName(level.format))});
+  }
+  void WriteArchiveWithoutWads(std::string_view) override { listed.push_back({{}, "zip"}); }
+  std::vector<Listed> listed;
+
+ protected:
+  void BeginWad(const ListedPath& wad, WadType type) override {
+    listed.push_back({Member(wad), std::string(WadTypeName(type))});
+  }
+  void EndWad(const Error* error) override { listed.back().error = error != nullptr; }
+  void WriteErrorOnly(const ListedPath& where, const Error&) override {
+    listed.push_back({Member(where), std::nullopt, {}, true});
+  }
+
+ private:
+  static std::optional<std::string> Member(const ListedPath& where) {
+    if (!where.member) return std::nullopt;
+    return std::string(*where.member);
+  }
+};
+
+std::uint32_t Little32(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 4; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// A WAD as the model reads it: its header, and the entries of its directory
+// that the bytes hold, cut short where they end before the count.
+Listed ModelWad(std::string_view bytes, std::optional<std::string> member) {
+  Listed wad{std::move(member), std::string(bytes.substr(0, 4))};
+  if (bytes.size() < 12) {
+    wad.error = true;
+    return wad;
+  }
+  const auto count = static_cast<std::int32_t>(Little32(bytes, 4));
+  const std::uint64_t offset = Little32(bytes, 8);
+  if (count < 0 || (count > 0 && offset >= bytes.size())) {
+    wad.error = true;
+    return wad;
+  }
+  const std::uint64_t held = count == 0 ? 0 : (bytes.size() - offset) / 16;
+  const bool cutShort = held < static_cast<std::uint64_t>(count);
+  std::vector<std::string> names;
+  for (std::uint64_t i = 0; i < (cutShort ? held : static_cast<std::uint64_t>(count)); ++i) {
+    names.emplace_back(bytes.substr(offset + i * 16 + 8, 8));
+  }
+  wad.levels = ModelLevels(names, cutShort);
+  wad.error = cutShort;
+  return wad;
+}
+
+bool IsWad(std::string_view bytes) {
+  return bytes.size() >= 4 && (bytes.substr(0, 4) == "IWAD" || bytes.substr(0, 4) == "PWAD");
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// The listing of a named file, as the models give it.
+std::vector<Listed> ModelListing(std::string_view file) {
+  if (IsWad(file)) return {ModelWad(file, std::nullopt)};
+  const ModelZip zip = ModelReadZip(file, kReadLimit);
+  if (zip.kind != ModelArchiveKind::kZip || !zip.endRecordsSound) return {{{}, {}, {}, true}};
+  std::vector<Listed> listing;
+  bool heldWads = false;
+  for (const ModelMember& member : zip.members) {
+    // The name as the output gives it, which the level of a map member is
+    // named after.
+    const std::string name = ZipNameAsUtf8(member.name, (member.flags & 0x800) != 0);
+    const std::string upper = UpperCase(name);
+    if (upper.size() < 4 || upper.substr(upper.size() - 4) != ".WAD") continue;
+    heldWads = true;
+    switch (member.outcome) {
+      case ModelMemberOutcome::kNotOpened:
+      case ModelMemberOutcome::kEncrypted:
+      case ModelMemberOutcome::kUnsupported:
+        listing.push_back({name, std::nullopt, {}, true});
+        continue;
+      case ModelMemberOutcome::kDamaged:
+      case ModelMemberOutcome::kPartial:
+        listing.push_back({name, {}, {}, false, true});
+        continue;
+      case ModelMemberOutcome::kComplete:
+        break;
+    }
+    if (!IsWad(member.data)) {
+      listing.push_back({name, std::nullopt, {}, true});
+      continue;
+    }
+    Listed wad = ModelWad(member.data, name);
+    const std::string fileName = upper.substr(5);
+    if (upper.rfind("MAPS/", 0) == 0 && upper.size() > 5 &&
+        fileName.find('/') == std::string::npos) {
+      if (!wad.levels.empty())
+        wad.levels = {{fileName.substr(0, fileName.rfind('.')), wad.levels[0].format}};
+    }
+    listing.push_back(std::move(wad));
+  }
+  if (!zip.directorySound) {
+    listing.push_back({{}, {}, {}, true});
+  } else if (!heldWads) {
+    listing.push_back({{}, "zip"});
+  }
+  return listing;
+}
+
+std::string Describe(const Listed& listed) {
+  std::string text = listed.member.value_or("(the file)") + ": " + listed.type.value_or("-");
+  for (const ModelLevel& level : listed.levels) text += " " + level.name + "/" + level.format;
+  if (listed.error) text += " error";
+  return text;
+}
+
+// The first difference between kestrix's listing of file and the models';
+// empty when they agree.
+std::string ListingDifference(std::string_view file) {
+  MemorySource source{std::string(file)};
+  DirectoryReader reader;
+  RecordingWriter writer;
+  ListFile(source, "input", true, reader, writer);
+  const std::vector<Listed> expected = ModelListing(file);
+  if (writer.listed.size() != expected.size()) {
+    return std::to_string(writer.listed.size()) + " objects listed, the models " +
+           std::to_string(expected.size());
+  }
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Listed& got = writer.listed[i];
+    const Listed& want = expected[i];
+    const bool same = want.contentsUnknown
+                          ? got.member == want.member
+                          : got.member == want.member && got.type == want.type &&
+                                got.levels == want.levels && got.error == want.error;
+    if (!same) return "listed " + Describe(got) + ", the models " + Describe(want);
+  }
+  return {};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view file(reinterpret_cast<const char*>(data), size);
+  std::string difference = ZipReaderDifference(file, kReadLimit);
+  if (!difference.empty()) {
+    std::fprintf(stderr, "the zip reader differs from the model: %s\n", difference.c_str());
+    std::abort();
+  }
+  difference = ListingDifference(file);
+  if (!difference.empty()) {
+    std::fprintf(stderr, "kestrix's listing differs from the models': %s\n", difference.c_str());
+    std::abort();
+  }
+  return 0;
+}
