@@ -40,10 +40,14 @@ groups[cross-libraries]=""
 groups[bench]="deutex freedoom gnuplot-nox python3 time valgrind"
 # What `make windows-screenshot` takes the picture with.
 groups[screenshot]="imagemagick"
-# Every group that CI uses.
+# What the README's commands use beyond the build: man, for the manual pages.
+groups[docs]="man-db"
+# Every group that the tests of CI use.
 groups[ci]="${groups[build]} ${groups[tests]} ${groups[fuzz]} ${groups[windows]}
   ${groups[cross]} ${groups[cross-libraries]}"
-groups[all]="${groups[ci]} ${groups[bench]} ${groups[screenshot]}"
+# Every group: what CI installs, so that every command of the docs works on
+# the machine it ran on.
+groups[all]="${groups[ci]} ${groups[bench]} ${groups[screenshot]} ${groups[docs]}"
 
 list_only=no
 if [ "${1:-}" = --list ]; then
