@@ -263,6 +263,18 @@ case_dropped_file() {
   fi
 }
 
+# An empty quoted name, "": the run ends with exit code 1, writing nothing,
+# so no window opens.
+case_empty_name() {
+  local exe=$1 path
+  path=$(title_path "$WINDOWS_BUILD/$exe")
+  start_program "$exe" ""
+  expect_exit 1 "$exe \"\": an empty name"
+  if window_titled "$path" >/dev/null || window_titled "(Inactive $path)" >/dev/null; then
+    fail "$exe \"\": a window opened, though nothing was written"
+  fi
+}
+
 # A path longer than the title buffer: the title holds its first 79 characters.
 case_long_path() {
   local exe=$1 long_dir long_path
