@@ -59,17 +59,18 @@ const char* TakeArgument(const char* at, ArgumentText& argument) {
 
 }  // namespace
 
-CommandArguments SplitCommandLine(const char* commandLine, char* first, std::size_t room) {
-  CommandArguments arguments{0, 0};
+int SplitCommandLine(const char* commandLine, char* first, std::size_t room) {
+  int count = 0;
+  std::size_t firstLength = 0;
   const char* at = SkipProgramName(commandLine);
   for (;;) {
     while (IsBlank(*at)) ++at;
     if (*at == '\0') break;
-    ArgumentText argument{arguments.count == 0 ? first : nullptr, arguments.count == 0 ? room : 0,
-                          0};
+    // Only the first argument is kept; the others are only counted.
+    ArgumentText argument{count == 0 ? first : nullptr, count == 0 ? room : 0, 0};
     at = TakeArgument(at, argument);
-    if (arguments.count++ == 0) arguments.firstLength = argument.length;
+    if (count++ == 0) firstLength = argument.length;
   }
-  first[arguments.firstLength < room ? arguments.firstLength : room - 1] = '\0';
-  return arguments;
+  first[firstLength < room ? firstLength : room - 1] = '\0';
+  return count;
 }

@@ -5,13 +5,6 @@
 
 #include <cstddef>
 
-// The number of arguments after the program's name and the length of the
-// first one, unquoted (0 when there is none).
-struct CommandArguments {
-  int count;
-  std::size_t firstLength;
-};
-
 // Splits a command line, ended by a NUL, by these rules:
 // - The program's name comes first: when it begins with a quotation mark,
 //   it runs to the next one; else to the first blank or tab.
@@ -23,8 +16,9 @@ struct CommandArguments {
 // - Backslashes are kept as they are, but before a quotation mark: 2n of
 //   them give n and the mark opens or closes a quoted part; 2n+1 give n and
 //   a quotation mark that is kept.
-// Puts the first argument, unquoted, into first: at most room - 1 of its
-// characters, then a NUL (room must be at least 1).
-CommandArguments SplitCommandLine(const char* commandLine, char* first, std::size_t room);
+// Gives the number of arguments after the program's name, and puts the
+// first, unquoted, into first: at most room - 1 of its characters, then a
+// NUL (an empty text when there is none; room must be at least 1).
+int SplitCommandLine(const char* commandLine, char* first, std::size_t room);
 
 #endif  // KESTRIX_PLATFORM_WIN32_COMMAND_LINE_H_

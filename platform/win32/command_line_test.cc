@@ -22,10 +22,8 @@ class CommandLineTest : public testing::TestWithParam<SplitCase> {};
 TEST_P(CommandLineTest, SkipsTheProgramNameAndSplitsTheRest) {
   const SplitCase& c = GetParam();
   char first[256];
-  CommandArguments arguments = SplitCommandLine(c.commandLine.c_str(), first, sizeof first);
-  EXPECT_EQ(arguments.count, c.count);
+  EXPECT_EQ(SplitCommandLine(c.commandLine.c_str(), first, sizeof first), c.count);
   EXPECT_EQ(std::string(first), c.first);
-  EXPECT_EQ(arguments.firstLength, c.first.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,20 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLineNulTest, ANulEndsTheLine) {
   const char line[] = "KX2W.EXE \"A\0B\" C";
   char first[16];
-  CommandArguments arguments = SplitCommandLine(line, first, sizeof first);
-  EXPECT_EQ(arguments.count, 1);
+  EXPECT_EQ(SplitCommandLine(line, first, sizeof first), 1);
   EXPECT_EQ(std::string(first), "A");
 }
 
-TEST(CommandLineRoomTest, KeepsWhatFitsAndCountsTheWholeArgument) {
+TEST(CommandLineRoomTest, KeepsWhatFitsOfTheFirstArgument) {
   char first[4] = "xxx";
-  CommandArguments arguments = SplitCommandLine("KX2W.EXE \"AB CD\"EF G", first, sizeof first);
-  EXPECT_EQ(arguments.count, 2);
-  EXPECT_EQ(arguments.firstLength, 7u);
+  EXPECT_EQ(SplitCommandLine("KX2W.EXE \"AB CD\"EF G", first, sizeof first), 2);
   EXPECT_EQ(std::string(first), "AB ");
   char none[1] = {'x'};
-  arguments = SplitCommandLine("KX2W.EXE ABC", none, sizeof none);
-  EXPECT_EQ(arguments.firstLength, 3u);
+  EXPECT_EQ(SplitCommandLine("KX2W.EXE ABC", none, sizeof none), 1);
   EXPECT_EQ(none[0], '\0');
 }
 

@@ -19,7 +19,7 @@ char firstArgument[32768];
 void StartPlatform(int, char**) {
   // Split here rather than by the C run-time, whose rules differ from one
   // version of msvcrt to the next.
-  argumentCount = SplitCommandLine(GetCommandLineA(), firstArgument, sizeof firstArgument).count;
+  argumentCount = SplitCommandLine(GetCommandLineA(), firstArgument, sizeof firstArgument);
   PrepareConsoleWindow();
 }
 
