@@ -242,8 +242,8 @@ case_long_typed_line() {
 }
 
 # A WAD dropped on the program in Explorer, which starts the program with
-# both paths quoted: here the program in a folder whose name has a blank,
-# with one path holding blanks, as Wine quotes them.
+# both paths quoted: here the program in a folder whose name has a blank and
+# one path holding blanks, which Wine puts into the command line quoted.
 case_dropped_file() {
   local exe=$1 demo=$2 program wad
   program="C:\\Program Files\\Kestrix\\$exe"
