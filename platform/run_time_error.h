@@ -1,4 +1,4 @@
-// The run-time error report's line, the same in every back end.
+// The run-time error report's line, the same in every back end, and its exit code.
 #ifndef KESTRIX_PLATFORM_RUN_TIME_ERROR_H_
 #define KESTRIX_PLATFORM_RUN_TIME_ERROR_H_
 
