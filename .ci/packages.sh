@@ -40,8 +40,9 @@ groups[cross-libraries]=""
 groups[bench]="deutex freedoom gnuplot-nox python3 time valgrind"
 # What `make windows-screenshot` takes the picture with.
 groups[screenshot]="imagemagick"
-# What the README's commands use beyond the build: man, for the manual pages.
-groups[docs]="man-db"
+# What the docs' other commands use: man (man-db) for the README's manual
+# pages, diffoscope to show where two release builds differ.
+groups[docs]="man-db diffoscope"
 # Every group that the tests of CI use.
 groups[ci]="${groups[build]} ${groups[tests]} ${groups[fuzz]} ${groups[windows]}
   ${groups[cross]} ${groups[cross-libraries]}"
