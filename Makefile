@@ -127,7 +127,7 @@ bench: build
 WINDOWS_ARCHES = x86_64 i686
 WINDOWS_ARCH ?= $(if $(filter command line environment,$(origin ARCH)),$(ARCH),x86_64)
 
-.PHONY: windows test-windows windows-screenshot icon $(WINDOWS_ARCHES:%=windows-%)
+.PHONY: windows test-windows windows-screenshot screenshot-tool icon $(WINDOWS_ARCHES:%=windows-%)
 
 windows: windows-$(WINDOWS_ARCH)
 
@@ -139,12 +139,17 @@ $(WINDOWS_ARCHES:%=windows-%): windows-%:
 test-windows: $(WINDOWS_ARCHES:%=windows-%) build
 	$(call RUN_TESTS,wine,release)
 
-# Retakes the README's picture of KX2W.EXE's window after a listing.
-windows-screenshot: windows-x86_64 build
+# Retakes the README's picture of KX2W.EXE's window after a listing, with
+# ImageMagick's import, which is looked for before anything is built.
+windows-screenshot: screenshot-tool windows-x86_64 build
 	bash tests/windows/wine.sh start $(WINDOWS_X64_DIR)/wine-screenshot $(WINDOWS_X64_DIR) $(BUILD_DIR)
 	bash tests/windows/wine.sh run $(WINDOWS_X64_DIR)/wine-screenshot listing KX2W.EXE MAPDEMO \
 	  $(CURDIR)/docs/kx2w-window.png; \
 	  status=$$?; bash tests/windows/wine.sh stop $(WINDOWS_X64_DIR)/wine-screenshot; exit $$status
+
+screenshot-tool:
+	@command -v import >/dev/null || \
+	  { echo "make windows-screenshot needs import (apt-get install imagemagick)" >&2; exit 1; }
 
 # Redraws the programs' icon; the Windows build takes the committed file.
 icon: build

@@ -56,10 +56,15 @@ unpacked_root=/usr/local/lib/kestrix
 groups[bench]="deutex freedoom gnuplot-nox python3 time unzip valgrind"
 # What `make windows-screenshot` takes the picture with.
 groups[screenshot]="imagemagick"
-# Every group that CI uses.
+# What the docs' other commands use: man (man-db) for the README's manual
+# pages, diffoscope to show where two release builds differ.
+groups[docs]="man-db diffoscope"
+# Every group that the tests of CI use.
 groups[ci]="${groups[build]} ${groups[tests]} ${groups[fuzz]} ${groups[windows]}
   ${groups[cross]} ${groups[cross-libraries]}"
-groups[all]="${groups[ci]} ${groups[bench]} ${groups[screenshot]}"
+# Every group: what CI installs, so that every command of the docs works on
+# the machine it ran on.
+groups[all]="${groups[ci]} ${groups[bench]} ${groups[screenshot]} ${groups[docs]}"
 
 list_only=no
 if [ "${1:-}" = --list ]; then

@@ -95,12 +95,12 @@ void WriteRoom(const char* end);
 std::size_t ReadLine(char* text, std::size_t maxLength);
 
 // The number of command-line arguments after the program's name, as the
-// system splits them (Windows: at every character of code 32 or below, with
-// no quoting).
+// system splits them (Windows: by the rules that its programs share, with
+// quoting, platform/win32/command_line.h).
 int ArgumentCount();
 
-// The first command-line argument, unchanged and terminated; only valid when
-// ArgumentCount() > 0.
+// The first command-line argument as the system splits it (on Windows,
+// unquoted), terminated; only valid when ArgumentCount() > 0.
 const char* FirstArgument();
 
 // An open file of the system.
@@ -134,8 +134,9 @@ int CloseFile(FileHandle file);
 // The run-time error report: shows the line "Runtime error N at UUUU:OOOO."
 // (FormatRunTimeError, platform/run_time_error.h) apart from the console's
 // text (on standard error, in a message box), after the console has shown
-// what was written before, and ends the run with the error number's low 8
-// bits.
+// what was written before, and ends the run with the error number as exit
+// code (RunTimeErrorExitCode): whole on Windows; on POSIX, where a parent
+// gets 8 bits, a number above 255 gives 255. A failure never ends with 0.
 [[noreturn]] void ReportRunTimeError(int errorNumber, RunTimePlace place);
 
 #endif  // KESTRIX_PLATFORM_PLATFORM_H_

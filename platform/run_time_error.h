@@ -1,8 +1,9 @@
-// The run-time error report's line, the same in every back end.
+// The run-time error report's line, the same in every back end, and its exit code.
 #ifndef KESTRIX_PLATFORM_RUN_TIME_ERROR_H_
 #define KESTRIX_PLATFORM_RUN_TIME_ERROR_H_
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/platform.h"
 
@@ -14,5 +15,16 @@ inline constexpr std::size_t kRunTimeErrorTextSize = 40;
 // number in decimal, the place as two four-digit upper-case hexadecimal
 // numbers.
 std::size_t FormatRunTimeError(int errorNumber, RunTimePlace place, char* text);
+
+// The bits of an exit code that a parent gets on POSIX (and in the run in
+// memory, which reports as POSIX does).
+inline constexpr int kPosixExitCodeBits = 8;
+
+// The exit code that reports a run-time error to a parent that gets the low
+// exitCodeBits bits of an exit code (8 on POSIX, 32 on Windows): the error
+// number itself where those bits hold it whole and it is not 0; else the
+// largest code, every bit set, so that a failure never ends with 0, nor with
+// the number of another error.
+std::uint32_t RunTimeErrorExitCode(int errorNumber, int exitCodeBits);
 
 #endif  // KESTRIX_PLATFORM_RUN_TIME_ERROR_H_

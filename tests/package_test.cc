@@ -337,17 +337,29 @@ struct WindowsBuild {
 
 void PrintTo(const WindowsBuild& build, std::ostream* out) { *out << build.name; }
 
-class BuiltWindowsZipTest : public WindowsZipTest,
-                            public testing::WithParamInterface<WindowsBuild> {};
+class BuiltWindowsZipTest : public testing::TestWithParam<WindowsBuild> {
+ protected:
+  // Skips, naming everything the test lacks: the build's programs and zip.
+  void SetUp() override {
+    const WindowsBuild& build = GetParam();
+    std::string lacking;
+    for (const std::string& program : WindowsPrograms()) {
+      if (!std::filesystem::exists(build.directory + "/" + program)) {
+        lacking =
+            "no " + program + " in " + build.directory + " (" + build.makeCommand + " builds it)";
+        break;
+      }
+    }
+    if (kZip.empty()) {
+      lacking += (lacking.empty() ? "" : ", and ") +
+                 std::string("zip not installed (apt-get install zip)");
+    }
+    if (!lacking.empty()) GTEST_SKIP() << lacking;
+  }
+};
 
 TEST_P(BuiltWindowsZipTest, HoldsTheBuiltProgramsStrippedReadmeAndLicense) {
   const WindowsBuild& build = GetParam();
-  for (const std::string& program : WindowsPrograms()) {
-    if (!std::filesystem::exists(build.directory + "/" + program)) {
-      GTEST_SKIP() << "no " << program << " in " << build.directory << " (" << build.makeCommand
-                   << " builds it)";
-    }
-  }
   // Made as make package makes it: by the build's windows_zip target.
   const std::string zip = kBuildDir + "/kestrix-" + kVersion + "-windows-" + build.name + ".zip";
   std::filesystem::remove(zip);

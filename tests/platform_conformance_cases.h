@@ -150,8 +150,10 @@ inline const ConformanceCase kConformanceCases[] = {
      "",
      Fault::kNone,
      "error",
-     RunTimeErrorLine(300, "0ABC:0001"),
-     300 & 0xFF},
+     RunTimeErrorLine(512, "0ABC:0001"),
+     // The number is not cut to its low 8 bits, which are 0: 8 bits cannot
+     // hold it, so 255 (Windows gives the whole number, tests/windows/).
+     255},
     // What was written before a refused write is all that is shown: here,
     // nothing.
     {"RefusedWrite",

@@ -1,6 +1,6 @@
 // mkwad: writes a WAD file whose directory holds the lumps named.
 //
-//   mkwad OUTPUT IWAD|PWAD [--level] NAME...
+//   mkwad OUTPUT IWAD|PWAD [--level|--lump] NAME...
 //
 // After --level each name is a level marker, followed in the directory by
 // the map lumps of a level; --lump turns that off again.

@@ -102,6 +102,7 @@ void EndRun(int exitCode) {
 
 void ReportRunTimeError(int errorNumber, RunTimePlace place) {
   FormatRunTimeError(errorNumber, place, memoryRunResult.errorReport);
-  memoryRunResult.exitCode = errorNumber & 0xFF;
+  memoryRunResult.exitCode =
+      static_cast<int>(RunTimeErrorExitCode(errorNumber, kPosixExitCodeBits));
   std::longjmp(memoryRunEnd, 1);
 }

@@ -45,7 +45,7 @@ struct MemoryRunResult {
   char output[kMemoryOutputMaxSize];  // What the console got.
   std::size_t outputLength;
   char errorReport[kRunTimeErrorTextSize];   // The run-time error report's line, or empty.
-  int exitCode;                              // -1 while the run goes on.
+  int exitCode;                              // As POSIX gives it; -1 while the run goes on.
   int openCalls;                             // Opens asked for, failed ones included.
   int readCalls;                             // Reads of the file asked for.
   std::size_t typedTaken;                    // The bytes of the typed input taken.

@@ -36,5 +36,5 @@ void ReportRunTimeError(int errorNumber, RunTimePlace place) {
   std::size_t length = FormatRunTimeError(errorNumber, place, report);
   report[length++] = '\n';
   (void)!write(STDERR_FILENO, report, length);
-  _exit(errorNumber & 0xFF);
+  _exit(static_cast<int>(RunTimeErrorExitCode(errorNumber, kPosixExitCodeBits)));
 }

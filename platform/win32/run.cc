@@ -1,8 +1,6 @@
 // The command line and the ends of a run of a Windows program.
 #include <windows.h>
 
-#include <cstring>
-
 #include "platform/platform.h"
 #include "platform/run_time_error.h"
 #include "platform/win32/command_line.h"
@@ -10,28 +8,22 @@
 
 namespace {
 
-CommandArguments commandArguments;
+int argumentCount;
 
-// The first argument, terminated; a command line holds at most 32767 characters.
+// The first argument, unquoted and terminated; a command line holds at most
+// 32767 characters, and unquoting makes none longer.
 char firstArgument[32768];
 
 }  // namespace
 
 void StartPlatform(int, char**) {
-  // The C run-time's argv follows quoting rules of its own; the level finders
-  // split the raw command line.
-  commandArguments = SplitCommandLine(GetCommandLineA());
-  if (commandArguments.count > 0) {
-    std::size_t length = commandArguments.firstLength < sizeof firstArgument - 1
-                             ? commandArguments.firstLength
-                             : sizeof firstArgument - 1;
-    std::memcpy(firstArgument, commandArguments.first, length);
-    firstArgument[length] = '\0';
-  }
+  // Split here rather than by the C run-time, whose rules differ from one
+  // version of msvcrt to the next.
+  argumentCount = SplitCommandLine(GetCommandLineA(), firstArgument, sizeof firstArgument);
   PrepareConsoleWindow();
 }
 
-int ArgumentCount() { return commandArguments.count; }
+int ArgumentCount() { return argumentCount; }
 
 const char* FirstArgument() { return firstArgument; }
 
@@ -45,5 +37,6 @@ void ReportRunTimeError(int errorNumber, RunTimePlace place) {
   FormatRunTimeError(errorNumber, place, report);
   // No caption: the system's default one.
   MessageBoxA(nullptr, report, nullptr, MB_SYSTEMMODAL | MB_ICONSTOP | MB_OK);
-  ExitProcess(static_cast<UINT>(errorNumber & 0xFF));
+  // Windows hands the parent the whole exit code.
+  ExitProcess(RunTimeErrorExitCode(errorNumber, 32));
 }

@@ -137,7 +137,7 @@ void RunPlatformProbe() {
   if (scenario == "quiet") EndRun(3);
   if (scenario == "error") {
     WriteText("error");
-    ReportRunTimeError(300, {0x0ABC, 0x0001});
+    ReportRunTimeError(512, {0x0ABC, 0x0001});
   }
   WriteText("no scenario ");
   WriteLine(scenario);

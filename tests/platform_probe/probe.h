@@ -15,8 +15,8 @@
 //                  reads, seeks past the end and closes PROBE.BIN
 //   exit           "exit", then ends with exit code 300 (44 reaches the system)
 //   quiet          ends with exit code 3, having written nothing
-//   error          "error", then the run-time error report of error 300 at
-//                  0ABC:0001
+//   error          "error", then the run-time error report of error 512 (a
+//                  multiple of 256) at 0ABC:0001
 //
 // Each scenario but exit, quiet and error ends with exit code 0.
 #ifndef KESTRIX_TESTS_PLATFORM_PROBE_PROBE_H_

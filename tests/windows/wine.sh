@@ -164,17 +164,16 @@ case_break_off() {
   if window_titled "(Inactive $path)" >/dev/null; then fail "$exe $keys: an inactive window stayed"; fi
 }
 
-# A run-time error: the message box, no inactive window, and OK ends the run
-# with the error number. With "listed", the window with what was listed
-# before the failure stays under the running title; else no window opens.
-expect_message_box() {
-  local exe=$1 text=$2 code=$3 window=$4 what=$5 path
-  shift 5
+# A run-time error of the program just started: the message box, no
+# inactive window, and OK pressed. With "listed", the window with what was
+# listed before the failure stays under the running title; else no window
+# opens.
+check_message_box() {
+  local exe=$1 text=$2 window=$3 what=$4 path
   path=$(title_path "$WINDOWS_BUILD/$exe")
-  start_program "$exe" "$@"
   if ! wait_for_window Error; then
     fail "$what: no message box"
-    return
+    return 1
   fi
   pass "$what: a message box with the default caption"
   if poll 5 grep -qF "$text" "$work/run.log"; then
@@ -191,7 +190,14 @@ expect_message_box() {
   fi
   wait_for_window Error && focus "$window_id"
   xdotool key Return
-  expect_exit "$code" "$what: OK"
+}
+
+# A run-time error: OK ends the run with the error number.
+expect_message_box() {
+  local exe=$1 text=$2 code=$3 window=$4 what=$5
+  shift 5
+  start_program "$exe" "$@"
+  check_message_box "$exe" "$text" "$window" "$what" && expect_exit "$code" "$what: OK"
 }
 
 case_short_header() {
@@ -232,6 +238,40 @@ case_long_typed_line() {
     expect_exit 2 "a long typed line: closed"
   else
     fail "a long typed line: no inactive window"
+  fi
+}
+
+# A WAD dropped on the program in Explorer, which starts the program with
+# both paths quoted: here the program in a folder whose name has a blank and
+# one path holding blanks, which Wine puts into the command line quoted.
+case_dropped_file() {
+  local exe=$1 demo=$2 program wad
+  program="C:\\Program Files\\Kestrix\\$exe"
+  wad='C:\Doom WADs\with blanks\MAPS.WAD'
+  mkdir -p "$WINEPREFIX/drive_c/Program Files/Kestrix" "$WINEPREFIX/drive_c/Doom WADs/with blanks"
+  cp "$WINDOWS_BUILD/$exe" "$WINEPREFIX/drive_c/Program Files/Kestrix/$exe"
+  cp "$work/wads/$demo.WAD" "$WINEPREFIX/drive_c/Doom WADs/with blanks/MAPS.WAD"
+  (cd "$work/wads" && exec wine "$program" "$wad" </dev/null >"$work/run.log" 2>&1) &
+  program_pid=$!
+  if wait_for_window "(Inactive $program)"; then
+    expect_screen "$window_id" "$(cd "$work/wads" && terminal_screen "$(native_of "$exe")" "$demo")" \
+      "\"$program\" \"$wad\": the listing"
+    close_window "$window_id"
+    expect_exit 0 "$exe on a dropped file: closed"
+  else
+    fail "\"$program\" \"$wad\": no window titled (Inactive $program)"
+  fi
+}
+
+# An empty quoted name, "": the run ends with exit code 1, writing nothing,
+# so no window opens.
+case_empty_name() {
+  local exe=$1 path
+  path=$(title_path "$WINDOWS_BUILD/$exe")
+  start_program "$exe" ""
+  expect_exit 1 "$exe \"\": an empty name"
+  if window_titled "$path" >/dev/null || window_titled "(Inactive $path)" >/dev/null; then
+    fail "$exe \"\": a window opened, though nothing was written"
   fi
 }
 
@@ -300,9 +340,13 @@ case_probe_quiet() {
   fi
 }
 
-# The run-time error report of the probe's error scenario.
+# The run-time error report of the probe's error scenario, started from a
+# batch file: its ERRORLEVEL is the whole error number, 512, whose low 8
+# bits are 0 (Wine's own exit status holds only those).
 case_probe_error() {
-  expect_message_box "$probe_path" "Runtime error 300 at 0ABC:0001." 44 listed "the probe's error" error
+  start_from_batch "$probe_path" error
+  check_message_box "$probe_path" "Runtime error 512 at 0ABC:0001." listed "the probe's error" &&
+    expect_errorlevel 512 "the probe's error: OK"
 }
 
 # A break-off at the probe's prompt.

@@ -220,6 +220,38 @@ start_program() {
   program_pid=$!
 }
 
+# Starts a Windows program of the build from a batch file, with START /WAIT,
+# in the background, as start_program does; once it ends, the batch file
+# writes the ERRORLEVEL that it left into $work/wads/errorlevel.txt.
+start_from_batch() {
+  local file=$1 program
+  shift
+  program=$(wine winepath -w "$WINDOWS_BUILD/$file" 2>/dev/null | tr -d '\r')
+  rm -f "$work/wads/errorlevel.txt"
+  printf '@START "" /WAIT "%s" %s\r\n@ECHO %%ERRORLEVEL%%>errorlevel.txt\r\n' "$program" "$*" \
+    >"$work/wads/run.bat"
+  (cd "$work/wads" && WINEDEBUG=-all,trace+msgbox exec wine cmd /c run.bat \
+    </dev/null >"$work/run.log" 2>&1) &
+  program_pid=$!
+}
+
+# Waits for the batch file of start_from_batch to end and checks the
+# ERRORLEVEL it wrote.
+expect_errorlevel() {
+  local expected=$1 what=$2 level
+  if ! poll 15 eval '! program_running'; then
+    fail "$what: the batch file did not end"
+    return 1
+  fi
+  wait "$program_pid"
+  level=$(tr -d '\r\n' <"$work/wads/errorlevel.txt" 2>/dev/null)
+  if [ "$level" = "$expected" ]; then
+    pass "$what: ERRORLEVEL $level"
+  else
+    fail "$what: ERRORLEVEL ${level:-not written}, expected $expected"
+  fi
+}
+
 # The program's path as Windows shows it in the title, which holds 79 characters.
 title_path() {
   local path
