@@ -763,6 +763,45 @@ TEST_F(KestrixTest, ListsEachMapMemberOfAPk3AsOneLevel) {
          "", 0);
 }
 
+TEST_F(KestrixTest, TitlesTheLevelsOfAPk3FromItsRootFilesAndItsWadsOwnLumps) {
+  const std::string ownLumps =
+      WadWithData("PWAD", Lumps({MapData("MAP10"),
+                                 MapData("MAP11"),
+                                 MapData("MAP12"),
+                                 {{"ZMAPINFO", "map MAP11 \"Own Eleven\"\n"},
+                                  {"DEHACKED", "[STRINGS]\nHUSTR_10 = Own Ten\n"}}}));
+  const WrittenZip pk3 = WriteZip({
+      // Root files: any case, with an extension; an include among them.
+      {.name = "ZMapInfo.txt",
+       .data = "include \"more.txt\"\nmap CASTLE \"Root Castle\"\nmap MAP11 \"Root Eleven\"\n",
+       .method = 8},
+      {.name = "more.txt", .data = "map MAP12 \"Included Twelve\"\n"},
+      {.name = "maps/castle.wad", .data = OneLevelWad("MAP01"), .method = 8},
+      {.name = "wads/episode.wad", .data = ownLumps, .method = 8},
+  });
+  Write("mod.pk3", pk3.bytes);
+  // The maps/ level takes the root's title; the WAD's levels the root's and
+  // its own, its own winning within a kind and the kinds in their order.
+  Expect(Run({"--titles", "mod.pk3"}),
+         "mod.pk3:maps/castle.wad: PWAD\n"
+         "    CASTLE   Root Castle\n"
+         "    1 level\n"
+         "mod.pk3:wads/episode.wad: PWAD\n"
+         "    MAP10    Own Ten\n"
+         "    MAP11    Own Eleven\n"
+         "    MAP12    Included Twelve\n"
+         "    3 levels\n",
+         "", 0);
+  ProcessResult json = Run({"--titles", "--json", "mod.pk3"});
+  ASSERT_EQ(json.exitCode, 0) << json.error;
+  const std::string second = json.output.substr(json.output.find('\n') + 1);
+  const nlohmann::json levels = nlohmann::json::parse(second)["levels"];
+  ASSERT_EQ(levels.size(), 3u);
+  EXPECT_EQ(levels[0]["title_from"], "DEHACKED");
+  EXPECT_EQ(levels[1]["title_from"], "ZMAPINFO");
+  EXPECT_EQ(levels[2]["title_from"], "ZMAPINFO");
+}
+
 TEST_F(KestrixTest, ListsAZipWithoutWadsAsSuch) {
   Write("docs.zip", WriteZip({{.name = "readme.txt", .data = "text", .method = 8}}).bytes);
   Write("nothing.zip", WriteZip({}).bytes);
