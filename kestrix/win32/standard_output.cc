@@ -121,8 +121,11 @@ WriteOutcome WriteFully(HANDLE handle, bool console, const char* bytes, std::siz
         return outcome;
       case ERROR_OPERATION_ABORTED:
         continue;
+      // The reader of a pipe went away: Windows says one of these, Wine the
+      // last for a pipe of its host.
       case ERROR_BROKEN_PIPE:
       case ERROR_NO_DATA:
+      case ERROR_PIPE_NOT_CONNECTED:
         outcome.kind = WriteOutcome::Kind::kReaderGone;
         return outcome;
       default:
