@@ -102,6 +102,13 @@ class FileSource final : public ByteSource {
   std::uint64_t position_ = 0;
 };
 
+// True for the reparse points that are links: symbolic links and junctions
+// (mount points). Others, such as the placeholders of files kept online,
+// are the files and folders they stand for.
+bool IsLinkTag(DWORD reparseTag) {
+  return reparseTag == IO_REPARSE_TAG_SYMLINK || reparseTag == IO_REPARSE_TAG_MOUNT_POINT;
+}
+
 bool IsDotOrDotDot(const wchar_t* name) {
   return std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0;
 }
@@ -141,7 +148,7 @@ class WindowsFolder final : public Folder {
       }
       if (IsDotOrDotDot(found_.cFileName)) continue;
       entry.name = Utf8FromWindows(found_.cFileName);
-      entry.kind = KindOf(entry.name, found_.dwFileAttributes);
+      entry.kind = KindOf(entry.name, found_);
       return true;
     }
   }
@@ -158,11 +165,13 @@ class WindowsFolder final : public Folder {
     search_ = INVALID_HANDLE_VALUE;
   }
 
-  // What the entry name with attributes is: a link (a reparse point) to a
-  // regular file is a file, a link to a folder is passed over.
-  EntryKind KindOf(const std::string& name, DWORD attributes) const {
-    const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+  // What the entry name that search found is: a link to a regular file is a
+  // file, a link to a folder is passed over.
+  EntryKind KindOf(const std::string& name, const WIN32_FIND_DATAW& found) const {
+    const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // dwReserved0 holds the reparse point's tag.
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
+        !IsLinkTag(found.dwReserved0)) {
       return folder ? EntryKind::kFolder : EntryKind::kFile;
     }
     if (folder) return EntryKind::kPassedOver;
@@ -209,7 +218,10 @@ class WindowsFileSystem final : public FileSystem {
     Result<PathStatus> status = StatusOfOpened(handle, &information);
     if (!status) return status.error();
     if (status->kind != PathKind::kFolder) return SystemError(ERROR_DIRECTORY);
-    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        (!GetFileInformationByHandleEx(handle.Get(), FileAttributeTagInfo, &tag, sizeof tag) ||
+         IsLinkTag(tag.ReparseTag))) {
       return Error{"a link, not followed"};
     }
     const FolderIdentity identity{

@@ -5,9 +5,9 @@
 // close, logoff and shutdown are taken by a handler that the system runs in a
 // thread of its own: it notes the key, wakes the output thread and breaks off
 // the write it waits in (CancelSynchronousIo), so the run ends as on POSIX,
-// with whole lines out. A Ctrl+C set aside by the parent
-// (SetConsoleCtrlHandler(NULL, TRUE), a process started without it) is never
-// passed to the handler, and stays set aside.
+// with whole lines out. A Ctrl+C that the process is started to ignore (its
+// parent's SetConsoleCtrlHandler(NULL, TRUE), or a new process group) never
+// reaches the handler, and stays ignored.
 #include <windows.h>
 
 #include <algorithm>
@@ -19,8 +19,8 @@
 
 namespace {
 
-// The wide characters of one console write at most: old consoles refuse
-// writes of more than some 64 KiB.
+// The bytes of one console write at most, so at most as many wide
+// characters: old consoles refuse writes of more than some 64 KiB.
 constexpr std::size_t kConsoleChunkBytes = 8192;
 
 // STATUS_CONTROL_C_EXIT: the exit code of a console program ended by Ctrl+C,

@@ -29,16 +29,22 @@ source "$here/wine_session.sh"
 
 # ---- The program files ----
 
+# The program file's subsystem (GUI or CUI, for a console) and the DLLs it
+# needs, their names in upper case in byte order, each with a space after it.
+expect_program_headers() {
+  local exe=$1 subsystem=$2 expected_dlls=$3 headers dlls objdump
+  objdump=$(command -v x86_64-w64-mingw32-objdump || command -v objdump)
+  headers=$("$objdump" -p "$WINDOWS_BUILD/$exe")
+  check "$exe: Windows $subsystem subsystem" grep -q "Subsystem.*(Windows $subsystem)" <<<"$headers"
+  dlls=$(grep 'DLL Name:' <<<"$headers" | awk '{print toupper($3)}' | sort | tr '\n' ' ')
+  check "$exe: needs only the system's DLLs (it needs $dlls)" test "$dlls" = "$expected_dlls"
+}
+
 # The Windows GUI subsystem, no DLL beyond the system's, one icon group
 # ICON_1 with one 32x32 image of 24-bit colour.
 case_program_file() {
-  local exe=$1 headers dlls resources groups icons images objdump
-  objdump=$(command -v x86_64-w64-mingw32-objdump || command -v objdump)
-  headers=$("$objdump" -p "$WINDOWS_BUILD/$exe")
-  check "$exe: Windows GUI subsystem" grep -q 'Subsystem.*(Windows GUI)' <<<"$headers"
-  dlls=$(grep 'DLL Name:' <<<"$headers" | awk '{print toupper($3)}' | sort | tr '\n' ' ')
-  check "$exe: needs only the system's DLLs (it needs $dlls)" \
-    test "$dlls" = "GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL "
+  local exe=$1 resources groups icons images
+  expect_program_headers "$exe" GUI "GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL "
   resources=$(wrestool -l "$WINDOWS_BUILD/$exe")
   groups=$(grep -c -- '--type=14 ' <<<"$resources")
   icons=$(grep -c -- '--type=3 ' <<<"$resources")
@@ -312,13 +318,7 @@ case_probe_break_off() { case_break_off "$probe_path" ctrl+c; }
 
 # A Windows console program that needs only the system's DLLs.
 case_kestrix_program_file() {
-  local headers dlls objdump
-  objdump=$(command -v x86_64-w64-mingw32-objdump || command -v objdump)
-  headers=$("$objdump" -p "$WINDOWS_BUILD/$kestrix_exe")
-  check "$kestrix_exe: Windows console subsystem" grep -q 'Subsystem.*(Windows CUI)' <<<"$headers"
-  dlls=$(grep 'DLL Name:' <<<"$headers" | awk '{print toupper($3)}' | sort | tr '\n' ' ')
-  check "$kestrix_exe: needs only the system's DLLs (it needs $dlls)" \
-    test "$dlls" = "KERNEL32.DLL MSVCRT.DLL "
+  expect_program_headers "$kestrix_exe" CUI "KERNEL32.DLL MSVCRT.DLL "
 }
 
 # The folder of the kestrix cases, $work/kestrix: KESTRIX.EXE, the batch file
@@ -420,6 +420,22 @@ case_kestrix_command_line() {
   expect_same_as_native 1 "kestrix --no-such-option" err
   run_kestrix_both
   expect_same_as_native 1 "kestrix without a path" err
+}
+
+# A loop of links: Wine shows a host's link to a folder as the folder itself,
+# so the walk meets the folder again below it, which it tells by the folder's
+# identity: an error for the loop (ERRORLEVEL 2), and the rest listed as the
+# terminal build lists them, which passes over links to folders.
+case_kestrix_link_loop() {
+  make_kestrix_folder
+  ln -s .. "$kestrix_folder/tree/Ünïcödé/loop"
+  run_kestrix_both tree
+  check "kestrix, a loop of links: ERRORLEVEL 2 (it is $(errorlevel))" test "$(errorlevel)" = 2
+  check "kestrix, a loop of links: the loop is reported ($(cat "$kestrix_folder/err.txt"))" \
+    grep -qx 'kestrix: tree/Ünïcödé/loop: folder loop: the same folder as tree' \
+    "$kestrix_folder/err.txt"
+  check "kestrix, a loop of links: the rest as the terminal build lists it" \
+    cmp "$kestrix_folder/native-out.txt" "$kestrix_folder/out.txt"
 }
 
 # Standard output a pipe: into MORE under cmd.exe, whose copy of lines
