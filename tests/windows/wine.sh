@@ -409,6 +409,24 @@ case_kestrix_missing_file() {
     grep -q '^kestrix: NOSUCH.WAD: .' "$kestrix_folder/err.txt"
 }
 
+# Names that are no file or folder: the device NUL and a FIFO of the host,
+# which no one writes to, are each an error, without a wait; the rest are
+# listed (ERRORLEVEL 2).
+case_kestrix_devices() {
+  make_kestrix_folder
+  mkfifo "$kestrix_folder/FIFO"
+  run_kestrix_both NUL FIFO tree
+  check "kestrix NUL FIFO tree: ERRORLEVEL 2 (it is $(errorlevel))" test "$(errorlevel)" = 2
+  check "kestrix NUL: an error ($(cat "$kestrix_folder/err.txt"))" \
+    grep -qx 'kestrix: NUL: not a regular file or folder (character device)' \
+    "$kestrix_folder/err.txt"
+  check "kestrix FIFO: an error" \
+    grep -qx 'kestrix: FIFO: not a regular file or folder (pipe)' "$kestrix_folder/err.txt"
+  (cd "$kestrix_folder" && "$NATIVE_BUILD/$native_kestrix_path" tree >native-out.txt)
+  check "kestrix NUL FIFO tree: the rest as the terminal build lists it" \
+    cmp "$kestrix_folder/native-out.txt" "$kestrix_folder/out.txt"
+}
+
 # Usage errors (ERRORLEVEL 1), --help and --version (0), as the terminal build.
 case_kestrix_command_line() {
   make_kestrix_folder
