@@ -478,6 +478,25 @@ case_kestrix_pipe() {
   check "kestrix | head -n 1: nothing on standard error" test ! -s "$kestrix_folder/gone-err.txt"
 }
 
+# Standard output a console (a pseudo-terminal, which Wine makes the
+# console): the listing shows, written as wide text, as the terminal build
+# writes it, names in other alphabets too.
+case_kestrix_console() {
+  local code=0
+  command -v python3 >/dev/null || skip "python3 is not installed (apt-get install python3)"
+  make_kestrix_folder
+  (cd "$kestrix_folder" && LC_ALL=C.UTF-8 python3 "$here/console_screen.py" \
+    wine "$kestrix_exe" tree >console.txt) || code=$?
+  (cd "$kestrix_folder" && "$NATIVE_BUILD/$native_kestrix_path" tree >native-out.txt)
+  check "kestrix tree on a console: exit code 0 (it is $code)" test "$code" = 0
+  if cmp -s "$kestrix_folder/native-out.txt" "$kestrix_folder/console.txt"; then
+    pass "kestrix tree on a console: the terminal build's listing"
+  else
+    fail "kestrix tree on a console: the console shows"
+    diff "$kestrix_folder/native-out.txt" "$kestrix_folder/console.txt" | head -n 20
+  fi
+}
+
 # Ctrl+C or Ctrl+Break typed at the console of a run whose output goes into
 # a pipe: what came out is a prefix of whole lines of the full output, and the
 # run ends with STATUS_CONTROL_C_EXIT, of which Wine's host shows the low 8
