@@ -98,11 +98,17 @@ WriteOutcome WriteFully(HANDLE handle, bool console, const char* bytes, std::siz
           WholeSequencesLength(std::string_view(bytes + outcome.written, chunk));
       if (whole > 0) chunk = whole;
       const std::wstring wide = WindowsWide(std::string_view(bytes + outcome.written, chunk));
-      DWORD wideDone = 0;
-      wrote =
-          WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &wideDone, nullptr);
-      // The console takes the whole of a write or nothing.
-      if (wrote) done = static_cast<DWORD>(chunk);
+      // The chunk counts as written once all its wide characters are.
+      std::size_t wideWritten = 0;
+      wrote = TRUE;
+      while (wrote && wideWritten < wide.size()) {
+        DWORD wideDone = 0;
+        wrote = WriteConsoleW(handle, wide.data() + wideWritten,
+                              static_cast<DWORD>(wide.size() - wideWritten), &wideDone, nullptr);
+        if (wrote && wideDone == 0) break;  // Nothing written: failed below.
+        wideWritten += wideDone;
+      }
+      if (wrote && wideWritten == wide.size()) done = static_cast<DWORD>(chunk);
     } else {
       wrote = WriteFile(handle, bytes + outcome.written, static_cast<DWORD>(chunk), &done, nullptr);
     }
@@ -168,8 +174,12 @@ class StandardOutput final : public OutputTarget {
 
   void Wait() override {
     if (signalsArrived > taken_) return;
-    // Without the event (the system gave none), the wait looks again this often.
-    (void)WaitForSingleObject(wakeEvent, wakeEvent != nullptr ? INFINITE : 10);
+    if (wakeEvent != nullptr) {
+      (void)WaitForSingleObject(wakeEvent, INFINITE);
+    } else {
+      // Without the event (the system gave none), the wait looks again this often.
+      Sleep(10);
+    }
   }
 
   int EndingSignal() const override { return firstSignal; }
