@@ -357,9 +357,9 @@ run_kestrix_both() {
 # ERRORLEVEL after the run of run_kestrix_both.
 errorlevel() { tr -d '\r ' <"$kestrix_folder/code.txt" 2>/dev/null; }
 
-# Expects what KESTRIX.EXE wrote to standard output (and with "stderr" too,
-# to standard error) to be, byte for byte, what the terminal build wrote,
-# with the same exit code, code, as ERRORLEVEL.
+# Expects what KESTRIX.EXE wrote to standard output (and, with the argument
+# err, to standard error) to be, byte for byte, what the terminal build
+# wrote, and both exit codes, ERRORLEVEL and the terminal build's, to be code.
 expect_same_as_native() {
   local code=$1 what=$2 stream
   shift 2
