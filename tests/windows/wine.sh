@@ -409,6 +409,22 @@ case_kestrix_missing_file() {
     grep -q '^kestrix: NOSUCH.WAD: .' "$kestrix_folder/err.txt"
 }
 
+# Files whose names on the host are not UTF-8 (a surrogate's three bytes, a
+# byte 0xFF): Wine gives them names of its own, under which both are found
+# and read; the output is UTF-8 (ERRORLEVEL 0).
+case_kestrix_host_bytes() {
+  make_kestrix_folder
+  mkdir "$kestrix_folder/bytes"
+  cp "$work/wads/MAPDEMO.WAD" "$kestrix_folder/bytes/$(printf 'a\355\240\200.wad')"
+  cp "$work/wads/MAPDEMO.WAD" "$kestrix_folder/bytes/$(printf 'b\377.wad')"
+  run_kestrix_both bytes
+  check "kestrix, names not UTF-8: ERRORLEVEL 0 (it is $(errorlevel))" test "$(errorlevel)" = 0
+  check "kestrix, names not UTF-8: both WADs listed" \
+    test "$(grep -c '^    12 levels$' "$kestrix_folder/out.txt")" = 2
+  check "kestrix, names not UTF-8: the output is UTF-8" \
+    iconv -f UTF-8 -t UTF-8 -o /dev/null "$kestrix_folder/out.txt"
+}
+
 # Names that are no file or folder: the device NUL and a FIFO of the host,
 # which no one writes to, are each an error, without a wait; the rest are
 # listed (ERRORLEVEL 2).
