@@ -14,8 +14,11 @@ list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KESTRIX_MINGW_TARGET)
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${CMAKE_MATCH_1})
-set(CMAKE_C_COMPILER ${KESTRIX_MINGW_TARGET}-gcc)
-set(CMAKE_CXX_COMPILER ${KESTRIX_MINGW_TARGET}-g++)
+# The posix variant of the compilers: its C++ library has std::thread (that
+# of the win32 variant, with GCC 12, has none), which kestrix's jobs run on.
+# Linked statically, its threads need no DLL beyond the system's.
+set(CMAKE_C_COMPILER ${KESTRIX_MINGW_TARGET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KESTRIX_MINGW_TARGET}-g++-posix)
 set(CMAKE_RC_COMPILER ${KESTRIX_MINGW_TARGET}-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/${KESTRIX_MINGW_TARGET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -10,18 +10,14 @@
 # Adds target to the installed programs, with its manual page (a file of the
 # build or of the source) and what its Windows program is to `file`: GUI (a
 # window of its own) or console. Its Windows program is TARGET.EXE in upper
-# case; NO_WINDOWS_PROGRAM when the Windows build makes none yet, which
-# leaves it out of the Windows zips and their tests.
+# case.
 function(kestrix_installed_program target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_WINDOWS_PROGRAM" "MAN_PAGE;WINDOWS_SUBSYSTEM" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "MAN_PAGE;WINDOWS_SUBSYSTEM" "")
   if(NOT arg_MAN_PAGE OR NOT arg_WINDOWS_SUBSYSTEM MATCHES "^(GUI|console)$")
     message(FATAL_ERROR "kestrix_installed_program(${target}) needs MAN_PAGE and "
                         "WINDOWS_SUBSYSTEM GUI or console")
   endif()
   set_property(GLOBAL APPEND PROPERTY KESTRIX_INSTALLED_PROGRAMS ${target})
-  if(NOT arg_NO_WINDOWS_PROGRAM)
-    set_property(GLOBAL APPEND PROPERTY KESTRIX_WINDOWS_PROGRAMS ${target})
-  endif()
   set_property(GLOBAL PROPERTY KESTRIX_MAN_PAGE_${target} ${arg_MAN_PAGE})
   set_property(GLOBAL PROPERTY KESTRIX_WINDOWS_SUBSYSTEM_${target} ${arg_WINDOWS_SUBSYSTEM})
 endfunction()
@@ -45,20 +41,15 @@ function(kestrix_windows_subsystem_of program out)
   set(${out} ${subsystem} PARENT_SCOPE)
 endfunction()
 
-# The name of a program's Windows program, KX2W.EXE for kx2w, into out;
-# empty when the Windows build makes none of it.
+# The name of a program's Windows program, KX2W.EXE for kx2w, into out.
 function(kestrix_windows_name program out)
-  get_property(programs GLOBAL PROPERTY KESTRIX_WINDOWS_PROGRAMS)
-  set(name "")
-  if(program IN_LIST programs)
-    string(TOUPPER ${program}.EXE name)
-  endif()
+  string(TOUPPER ${program}.EXE name)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
 # The names of the Windows programs of the installed ones, into out.
 function(kestrix_windows_programs out)
-  get_property(programs GLOBAL PROPERTY KESTRIX_WINDOWS_PROGRAMS)
+  kestrix_installed_programs(programs)
   set(names)
   foreach(program IN LISTS programs)
     kestrix_windows_name(${program} name)

@@ -254,7 +254,7 @@ TEST_F(DebianPackageTest, UnpackedProgramsAndPagesWork) {
 std::vector<std::string> WindowsPrograms() {
   std::vector<std::string> names;
   for (const InstalledProgram& program : kInstalledPrograms) {
-    if (!program.windowsName.empty()) names.emplace_back(program.windowsName);
+    names.emplace_back(program.windowsName);
   }
   return names;
 }
@@ -368,7 +368,6 @@ TEST_P(BuiltWindowsZipTest, HoldsTheBuiltProgramsStrippedReadmeAndLicense) {
   ExpectWindowsZip(zip, build.directory);
   if (kFileTool.empty()) return;
   for (const InstalledProgram& program : kInstalledPrograms) {
-    if (program.windowsName.empty()) continue;
     const std::string path = build.directory + "/" + std::string(program.windowsName);
     std::string type = RunProcess({kFileTool, "-b", path}).output;
     const std::string fileType =

@@ -24,7 +24,7 @@ struct InstalledProgram {
   std::string_view name;
   std::string_view path;              // The built program.
   std::string_view manPage;           // The build's page, installed under its own name.
-  std::string_view windowsName;       // The Windows program: KX2W.EXE for kx2w; empty if none.
+  std::string_view windowsName;       // The Windows program: KX2W.EXE for kx2w.
   std::string_view windowsSubsystem;  // What `file` says it is: GUI or console.
 };
 

@@ -29,16 +29,22 @@ source "$here/wine_session.sh"
 
 # ---- The program files ----
 
+# The program file's subsystem (GUI or CUI, for a console) and the DLLs it
+# needs, their names in upper case in byte order, each with a space after it.
+expect_program_headers() {
+  local exe=$1 subsystem=$2 expected_dlls=$3 headers dlls objdump
+  objdump=$(command -v x86_64-w64-mingw32-objdump || command -v objdump)
+  headers=$("$objdump" -p "$WINDOWS_BUILD/$exe")
+  check "$exe: Windows $subsystem subsystem" grep -q "Subsystem.*(Windows $subsystem)" <<<"$headers"
+  dlls=$(grep 'DLL Name:' <<<"$headers" | awk '{print toupper($3)}' | sort | tr '\n' ' ')
+  check "$exe: needs only the system's DLLs (it needs $dlls)" test "$dlls" = "$expected_dlls"
+}
+
 # The Windows GUI subsystem, no DLL beyond the system's, one icon group
 # ICON_1 with one 32x32 image of 24-bit colour.
 case_program_file() {
-  local exe=$1 headers dlls resources groups icons images objdump
-  objdump=$(command -v x86_64-w64-mingw32-objdump || command -v objdump)
-  headers=$("$objdump" -p "$WINDOWS_BUILD/$exe")
-  check "$exe: Windows GUI subsystem" grep -q 'Subsystem.*(Windows GUI)' <<<"$headers"
-  dlls=$(grep 'DLL Name:' <<<"$headers" | awk '{print toupper($3)}' | sort | tr '\n' ' ')
-  check "$exe: needs only the system's DLLs (it needs $dlls)" \
-    test "$dlls" = "GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL "
+  local exe=$1 resources groups icons images
+  expect_program_headers "$exe" GUI "GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL "
   resources=$(wrestool -l "$WINDOWS_BUILD/$exe")
   groups=$(grep -c -- '--type=14 ' <<<"$resources")
   icons=$(grep -c -- '--type=3 ' <<<"$resources")
@@ -351,6 +357,233 @@ case_probe_error() {
 
 # A break-off at the probe's prompt.
 case_probe_break_off() { case_break_off "$probe_path" ctrl+c; }
+
+# ---- KESTRIX.EXE, the console program ----
+
+# A Windows console program that needs only the system's DLLs.
+case_kestrix_program_file() {
+  expect_program_headers "$kestrix_exe" CUI "KERNEL32.DLL MSVCRT.DLL "
+}
+
+# The folder of the kestrix cases, $work/kestrix: KESTRIX.EXE, the batch file
+# that runs it as a launcher would, and a tree of WADs whose folder and file
+# names are in other alphabets, with a file that is no WAD and a PK3.
+kestrix_folder=
+make_kestrix_folder() {
+  kestrix_folder=$work/kestrix
+  rm -rf "$kestrix_folder"
+  mkdir -p "$kestrix_folder/tree/Ünïcödé" "$kestrix_folder/tree/Ελληνικά"
+  cp "$WINDOWS_BUILD/$kestrix_exe" "$kestrix_folder/"
+  cp "$work"/wads/*.WAD "$kestrix_folder/tree/"
+  rm "$kestrix_folder/tree/SHORT.WAD" "$kestrix_folder/tree/CUT.WAD"
+  cp "$work/wads/CUT.WAD" "$kestrix_folder/"
+  cp "$work/wads/MANY.WAD" "$kestrix_folder/tree/Ünïcödé/Дум.WAD"
+  cp "$work/wads/MAPDEMO.WAD" "$kestrix_folder/tree/Ελληνικά/χάρτης.wad"
+  printf 'not a WAD\r\n' >"$kestrix_folder/tree/Ελληνικά/README.TXT"
+  # A PK3, a WAD deflated and one of maps/, as a zip is read through Windows's
+  # file calls too.
+  python3 -c 'import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as pk3:
+    pk3.write(sys.argv[2], "wads/MANY.WAD")
+    pk3.write(sys.argv[3], "maps/Castle.wad", zipfile.ZIP_STORED)' \
+    "$kestrix_folder/tree/mod.pk3" "$work/wads/MANY.WAD" "$work/wads/MAPDEMO.WAD"
+  # The output and errors to files, and ERRORLEVEL after the run. (Not
+  # "echo %ERRORLEVEL%> FILE": a code of 1 or 2 would redirect that handle.)
+  printf '@%s %%* > out.txt 2> err.txt\r\n@> code.txt echo %%ERRORLEVEL%%\r\n' "$kestrix_exe" \
+    >"$kestrix_folder/run.bat"
+}
+
+# Runs KESTRIX.EXE with the arguments through the batch file under cmd.exe,
+# and the terminal build's kestrix with them in the same folder, into
+# $kestrix_folder/{out,err,code}.txt and native-{out,err}.txt and
+# $native_code. The arguments reach Wine as UTF-8.
+run_kestrix_both() {
+  rm -f "$kestrix_folder"/{out,err,code}.txt
+  (cd "$kestrix_folder" && LC_ALL=C.UTF-8 wine cmd /c run.bat "$@" </dev/null >cmd.log 2>&1)
+  native_code=0
+  (cd "$kestrix_folder" && "$NATIVE_BUILD/$native_kestrix_path" "$@" \
+    </dev/null >native-out.txt 2>native-err.txt) || native_code=$?
+}
+
+# ERRORLEVEL after the run of run_kestrix_both.
+errorlevel() { tr -d '\r ' <"$kestrix_folder/code.txt" 2>/dev/null; }
+
+# Expects what KESTRIX.EXE wrote to standard output (and, with the argument
+# err, to standard error) to be, byte for byte, what the terminal build
+# wrote, and both exit codes, ERRORLEVEL and the terminal build's, to be code.
+expect_same_as_native() {
+  local code=$1 what=$2 stream
+  shift 2
+  check "$what: ERRORLEVEL $(errorlevel), expected $code" test "$(errorlevel)" = "$code"
+  check "$what: the terminal build's exit code $native_code, expected $code" \
+    test "$native_code" = "$code"
+  for stream in out "$@"; do
+    if cmp -s "$kestrix_folder/native-$stream.txt" "$kestrix_folder/$stream.txt"; then
+      pass "$what: standard $stream as the terminal build's, byte for byte"
+    else
+      fail "$what: standard $stream differs from the terminal build's:"
+      diff "$kestrix_folder/native-$stream.txt" "$kestrix_folder/$stream.txt" | head -n 20
+    fi
+  done
+}
+
+# A folder walked, with folder and WAD names in other alphabets, for people
+# (text) or for programs (json), captured through cmd.exe's redirection.
+case_kestrix_walk() {
+  local form=$1 option=()
+  [ "$form" = json ] && option=(--json)
+  make_kestrix_folder
+  run_kestrix_both "${option[@]}" tree
+  check "kestrix $form: the WADs below a folder named in another alphabet are listed" \
+    grep -q 'tree/Ünïcödé/Дум.WAD' "$kestrix_folder/out.txt"
+  check "kestrix $form: the WAD in a PK3 of the folder is listed" \
+    grep -q 'wads/MANY.WAD' "$kestrix_folder/out.txt"
+  expect_same_as_native 0 "kestrix ${option[*]} tree" err
+}
+
+# Paths named on the command line in other alphabets, and a damaged WAD:
+# the others are listed, the damage is reported, ERRORLEVEL is 2.
+case_kestrix_named_paths() {
+  local form=$1 option=()
+  [ "$form" = json ] && option=(--json)
+  make_kestrix_folder
+  run_kestrix_both "${option[@]}" "tree/Ελληνικά/χάρτης.wad" CUT.WAD "tree/Ünïcödé/Дум.WAD"
+  expect_same_as_native 2 "kestrix ${option[*]} with a damaged WAD" err
+}
+
+# A path that is not there: an error of the system, in its words, on
+# standard error; nothing on standard output; ERRORLEVEL 2.
+case_kestrix_missing_file() {
+  make_kestrix_folder
+  run_kestrix_both NOSUCH.WAD
+  check "kestrix NOSUCH.WAD: ERRORLEVEL 2 (it is $(errorlevel))" test "$(errorlevel)" = 2
+  check "kestrix NOSUCH.WAD: nothing on standard output" test ! -s "$kestrix_folder/out.txt"
+  check "kestrix NOSUCH.WAD: the message names the path ($(cat "$kestrix_folder/err.txt"))" \
+    grep -q '^kestrix: NOSUCH.WAD: .' "$kestrix_folder/err.txt"
+}
+
+# Files whose names on the host are not UTF-8 (a surrogate's three bytes, a
+# byte 0xFF): Wine gives them names of its own, under which both are found
+# and read; the output is UTF-8 (ERRORLEVEL 0).
+case_kestrix_host_bytes() {
+  make_kestrix_folder
+  mkdir "$kestrix_folder/bytes"
+  cp "$work/wads/MAPDEMO.WAD" "$kestrix_folder/bytes/$(printf 'a\355\240\200.wad')"
+  cp "$work/wads/MAPDEMO.WAD" "$kestrix_folder/bytes/$(printf 'b\377.wad')"
+  run_kestrix_both bytes
+  check "kestrix, names not UTF-8: ERRORLEVEL 0 (it is $(errorlevel))" test "$(errorlevel)" = 0
+  check "kestrix, names not UTF-8: both WADs listed" \
+    test "$(grep -c '^    12 levels$' "$kestrix_folder/out.txt")" = 2
+  check "kestrix, names not UTF-8: the output is UTF-8" \
+    iconv -f UTF-8 -t UTF-8 -o /dev/null "$kestrix_folder/out.txt"
+}
+
+# Names that are no file or folder: the device NUL and a FIFO of the host,
+# which no one writes to, are each an error, without a wait; the rest are
+# listed (ERRORLEVEL 2).
+case_kestrix_devices() {
+  make_kestrix_folder
+  mkfifo "$kestrix_folder/FIFO"
+  run_kestrix_both NUL FIFO tree
+  check "kestrix NUL FIFO tree: ERRORLEVEL 2 (it is $(errorlevel))" test "$(errorlevel)" = 2
+  check "kestrix NUL: an error ($(cat "$kestrix_folder/err.txt"))" \
+    grep -qx 'kestrix: NUL: not a regular file or folder (character device)' \
+    "$kestrix_folder/err.txt"
+  check "kestrix FIFO: an error" \
+    grep -qx 'kestrix: FIFO: not a regular file or folder (pipe)' "$kestrix_folder/err.txt"
+  (cd "$kestrix_folder" && "$NATIVE_BUILD/$native_kestrix_path" tree >native-out.txt)
+  check "kestrix NUL FIFO tree: the rest as the terminal build lists it" \
+    cmp "$kestrix_folder/native-out.txt" "$kestrix_folder/out.txt"
+}
+
+# Usage errors (ERRORLEVEL 1), --help and --version (0), as the terminal build.
+case_kestrix_command_line() {
+  make_kestrix_folder
+  run_kestrix_both --help
+  expect_same_as_native 0 "kestrix --help" err
+  run_kestrix_both --version
+  expect_same_as_native 0 "kestrix --version" err
+  run_kestrix_both --no-such-option tree
+  expect_same_as_native 1 "kestrix --no-such-option" err
+  run_kestrix_both
+  expect_same_as_native 1 "kestrix without a path" err
+}
+
+# A loop of links: Wine shows a host's link to a folder as the folder itself,
+# so the walk meets the folder again below it, which it tells by the folder's
+# identity: an error for the loop (ERRORLEVEL 2), and the rest listed as the
+# terminal build lists them, which passes over links to folders.
+case_kestrix_link_loop() {
+  make_kestrix_folder
+  ln -s .. "$kestrix_folder/tree/Ünïcödé/loop"
+  run_kestrix_both tree
+  check "kestrix, a loop of links: ERRORLEVEL 2 (it is $(errorlevel))" test "$(errorlevel)" = 2
+  check "kestrix, a loop of links: the loop is reported ($(cat "$kestrix_folder/err.txt"))" \
+    grep -qx 'kestrix: tree/Ünïcödé/loop: folder loop: the same folder as tree' \
+    "$kestrix_folder/err.txt"
+  check "kestrix, a loop of links: the rest as the terminal build lists it" \
+    cmp "$kestrix_folder/native-out.txt" "$kestrix_folder/out.txt"
+}
+
+# Standard output a pipe: into MORE under cmd.exe, whose copy of lines
+# shorter than 80 columns is exact but for its page prompts; and into a reader that goes away, which
+# ends the run quietly with 141, as a POSIX shell shows a run ended by SIGPIPE.
+case_kestrix_pipe() {
+  local code _
+  make_kestrix_folder
+  (cd "$kestrix_folder" && LC_ALL=C.UTF-8 wine cmd /c "$kestrix_exe tree | more > piped.txt" \
+    </dev/null >cmd.log 2>&1)
+  (cd "$kestrix_folder" && "$NATIVE_BUILD/$native_kestrix_path" tree >native-piped.txt)
+  grep -v -- '^-- More... --$' "$kestrix_folder/piped.txt" >"$kestrix_folder/unpaged.txt"
+  check "kestrix tree | more: what MORE copied is the terminal build's listing" \
+    cmp "$kestrix_folder/native-piped.txt" "$kestrix_folder/unpaged.txt"
+  # Far more than a pipe holds: the reader goes after a line.
+  local trees=()
+  for _ in $(seq 200); do trees+=(tree); done
+  (cd "$kestrix_folder" && exec wine "$kestrix_exe" --json "${trees[@]}" \
+    2>"$kestrix_folder/gone-err.txt") | head -n 1 >/dev/null
+  code=${PIPESTATUS[0]}
+  check "kestrix | head -n 1: exit code 141 (it is $code)" test "$code" = 141
+  check "kestrix | head -n 1: nothing on standard error" test ! -s "$kestrix_folder/gone-err.txt"
+}
+
+# Standard output a console (a pseudo-terminal, which Wine makes the
+# console): the listing shows, written as wide text, as the terminal build
+# writes it, names in other alphabets too.
+case_kestrix_console() {
+  local code=0
+  command -v python3 >/dev/null || skip "python3 is not installed (apt-get install python3)"
+  make_kestrix_folder
+  (cd "$kestrix_folder" && LC_ALL=C.UTF-8 python3 "$here/console_screen.py" \
+    wine "$kestrix_exe" tree >console.txt) || code=$?
+  (cd "$kestrix_folder" && "$NATIVE_BUILD/$native_kestrix_path" tree >native-out.txt)
+  check "kestrix tree on a console: exit code 0 (it is $code)" test "$code" = 0
+  if cmp -s "$kestrix_folder/native-out.txt" "$kestrix_folder/console.txt"; then
+    pass "kestrix tree on a console: the terminal build's listing"
+  else
+    fail "kestrix tree on a console: the console shows"
+    diff "$kestrix_folder/native-out.txt" "$kestrix_folder/console.txt" | head -n 20
+  fi
+}
+
+# Ctrl+C or Ctrl+Break typed at the console of a run whose output goes into
+# a pipe: what came out is a prefix of whole lines of the full output, and the
+# run ends with STATUS_CONTROL_C_EXIT, of which Wine's host shows the low 8
+# bits (58). Skipped, saying so, when the run ended before the key took effect.
+case_kestrix_break_off() {
+  local key=$1 code=0 trees=() _
+  command -v python3 >/dev/null || skip "python3 is not installed (apt-get install python3)"
+  make_kestrix_folder
+  for _ in $(seq 400); do trees+=(tree); done
+  (cd "$kestrix_folder" && "$NATIVE_BUILD/$native_kestrix_path" --json "${trees[@]}" >full.txt)
+  (cd "$kestrix_folder" && python3 "$here/console_break.py" "$key" full.txt \
+    wine "$kestrix_exe" --json "${trees[@]}") >"$kestrix_folder/break.log" 2>&1 || code=$?
+  cat "$kestrix_folder/break.log"
+  if [ "$code" = "$kSkipped" ]; then skip "the run ended before the key $key took effect"; fi
+  check "key $key: the output is a prefix of whole lines" test "$code" = 0
+  check "key $key: exit code 58, STATUS_CONTROL_C_EXIT's low 8 bits" \
+    grep -q '^exit code 58,' "$kestrix_folder/break.log"
+}
 
 # ---- The command ----
 

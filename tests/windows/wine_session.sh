@@ -52,6 +52,8 @@ read_programs() {
   done
   probe_path=tests/platform_probe/PLATFORM_PROBE.EXE
   native_probe_path=tests/platform_probe/platform_probe
+  kestrix_exe=KESTRIX.EXE
+  native_kestrix_path=kestrix/kestrix
 }
 
 # The terminal program of a Windows program of the build.
@@ -82,9 +84,10 @@ why_not_here() {
     [ -f "$windows_dir/$file" ] ||
       { echo "no $file in $windows_dir (make windows, or make windows ARCH=i686, builds it)"; return; }
   done
-  [ -f "$windows_dir/$probe_path" ] ||
-    { echo "no $probe_path in $windows_dir (make windows builds it)"; return; }
-  for file in "${level_finders[@]}" mkwad "$native_probe_path"; do
+  for file in "$probe_path" "$kestrix_exe"; do
+    [ -f "$windows_dir/$file" ] || { echo "no $file in $windows_dir (make windows builds it)"; return; }
+  done
+  for file in "${level_finders[@]}" mkwad "$native_probe_path" "$native_kestrix_path"; do
     [ -x "$native_dir/$file" ] || { echo "no $native_dir/$file (make build builds it)"; return; }
   done
   for tool in wine:wine wineserver:wine Xvfb:xvfb xdotool:xdotool xclip:xclip xwininfo:x11-utils \
