@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,10 @@ class RecordingWriter final : public ListingWriter {
     listed.back().levels.push_back(
         {std::string(level.name), std::string(LevelFormatName(level.format))});
   }
+  // Titles are not asked for here: a titled level is recorded as any other,
+  // and there are no warnings.
+  void AddTitledLevel(const Level& level, const LevelTitle&) override { AddLevel(level); }
+  void AddWarnings(std::span<const std::string>) override {}
   void WriteArchiveWithoutWads(std::string_view) override { listed.push_back({{}, "zip"}); }
   std::vector<Listed> listed;
 
