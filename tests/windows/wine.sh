@@ -367,7 +367,7 @@ case_kestrix_program_file() {
 
 # The folder of the kestrix cases, $work/kestrix: KESTRIX.EXE, the batch file
 # that runs it as a launcher would, and a tree of WADs whose folder and file
-# names are in other alphabets, with a file that is no WAD and a PK3.
+# names are in other alphabets, with a file that is no WAD; a PK3 beside it.
 kestrix_folder=
 make_kestrix_folder() {
   kestrix_folder=$work/kestrix
@@ -380,13 +380,13 @@ make_kestrix_folder() {
   cp "$work/wads/MANY.WAD" "$kestrix_folder/tree/Ünïcödé/Дум.WAD"
   cp "$work/wads/MAPDEMO.WAD" "$kestrix_folder/tree/Ελληνικά/χάρτης.wad"
   printf 'not a WAD\r\n' >"$kestrix_folder/tree/Ελληνικά/README.TXT"
-  # A PK3, a WAD deflated and one of maps/, as a zip is read through Windows's
-  # file calls too.
+  # Beside the tree, a PK3: a WAD deflated and one of maps/, as a zip is read
+  # through Windows's file calls too.
   python3 -c 'import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as pk3:
     pk3.write(sys.argv[2], "wads/MANY.WAD")
     pk3.write(sys.argv[3], "maps/Castle.wad", zipfile.ZIP_STORED)' \
-    "$kestrix_folder/tree/mod.pk3" "$work/wads/MANY.WAD" "$work/wads/MAPDEMO.WAD"
+    "$kestrix_folder/mod.pk3" "$work/wads/MANY.WAD" "$work/wads/MAPDEMO.WAD"
   # The output and errors to files, and ERRORLEVEL after the run. (Not
   # "echo %ERRORLEVEL%> FILE": a code of 1 or 2 would redirect that handle.)
   printf '@%s %%* > out.txt 2> err.txt\r\n@> code.txt echo %%ERRORLEVEL%%\r\n' "$kestrix_exe" \
@@ -427,16 +427,17 @@ expect_same_as_native() {
   done
 }
 
-# A folder walked, with folder and WAD names in other alphabets, for people
-# (text) or for programs (json), captured through cmd.exe's redirection.
+# A folder walked, with folder and WAD names in other alphabets, and a PK3,
+# for people (text) or for programs (json), captured through cmd.exe's
+# redirection.
 case_kestrix_walk() {
   local form=$1 option=()
   [ "$form" = json ] && option=(--json)
   make_kestrix_folder
-  run_kestrix_both "${option[@]}" tree
+  run_kestrix_both "${option[@]}" tree mod.pk3
   check "kestrix $form: the WADs below a folder named in another alphabet are listed" \
     grep -q 'tree/Ünïcödé/Дум.WAD' "$kestrix_folder/out.txt"
-  check "kestrix $form: the WAD in a PK3 of the folder is listed" \
+  check "kestrix $form: the WAD in the PK3 is listed" \
     grep -q 'wads/MANY.WAD' "$kestrix_folder/out.txt"
   expect_same_as_native 0 "kestrix ${option[*]} tree" err
 }
