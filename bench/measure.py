@@ -18,8 +18,8 @@ kx2w), the Python script's with its listing; kestrix's with what the tests'
 models of the level rule and of the zip format say it writes
 (kestrix_model_listing, built from tests/support). Besides the big WADs: a
 folder of 2,000 small WADs (200 to 499 entries each, one in ten a level),
-listed by one `kestrix --json DIR`, a shell loop of kx2w and the Python
-script; the first 200 of the same WADs in a folder of their own, for
+listed by one `kestrix --json DIR` (and again with `--titles`), a shell loop
+of kx2w and the Python script; the first 200 of the same WADs in a folder of their own, for
 kestrix's peak memory; and a
 PK3 of 500 deflated map WADs (maps/MAP001.wad..., 64 KiB of lumps and the
 directory after them, each), listed by kestrix and unpacked by `unzip -p`.
@@ -237,6 +237,17 @@ def model(argv):
     return subprocess.run(argv, stdout=subprocess.PIPE, check=True).stdout
 
 
+def with_no_titles(listing):
+    """kestrix's --json listing as --titles gives it of WADs without title
+    lumps: each level's title and its source null."""
+    objects = [json.loads(line) for line in listing.splitlines()]
+    for wad in objects:
+        for level in wad.get("levels", []):
+            level["title"] = None
+            level["title_from"] = None
+    return b"".join(json.dumps(wad).encode() + b"\n" for wad in objects)
+
+
 # Every file first, as before any timing: the system writes the big ones back
 # to disk in the seconds after.
 for name, kind, entries, *_ in cases:
@@ -277,8 +288,11 @@ for name, kind, entries, rounds, slow_rounds, timed in cases:
         expected[kestrix_out] = model([KESTRIX_MODEL_LISTING, "--json"] + files)
         python_out = os.path.join(work, name + ".python.txt")
         expected[python_out] = b"".join(python_listing(report) for report in reports)
+        titles_out = os.path.join(work, name + ".kestrix-titles.txt")
+        expected[titles_out] = with_no_titles(expected[kestrix_out])
         tools = {
             "kestrix-json": ([KESTRIX, "--json", wad], kestrix_out, rounds),
+            "kestrix-json-titles": ([KESTRIX, "--json", "--titles", wad], titles_out, rounds),
             "kx2w-loop": ([SHELL, "-c", 'for wad in "$1"/*.wad; do "$0" "$wad"; done', KX2W, wad],
                           kx2w_out, slow_rounds),
             "python": ([PYTHON, os.path.join(bench, "list_levels.py"), wad], python_out,

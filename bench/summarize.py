@@ -28,6 +28,7 @@ LABELS = {
     "python": "Python script (struct)",
     "kestrix": "kestrix, output to a file",
     "kestrix-json": "`kestrix --json`, output to a file",
+    "kestrix-json-titles": "`kestrix --json --titles`, output to a file",
     "kx2w-loop": "shell loop of kx2w, output to a file",
     "unzip": "`unzip -p PK3 > /dev/null`",
 }
@@ -192,6 +193,8 @@ targets += [
                  "loop of kx2w", "wads-2000", "kx2w-loop", "kestrix-json", 20, True),
     ratio_target("2,000 small WADs: one `kestrix --json DIR` at least 5× faster than the Python "
                  "script", "wads-2000", "python", "kestrix-json", 5, True),
+    ratio_target("2,000 small WADs: `kestrix --json --titles DIR` at most 1.5× the time without "
+                 "`--titles`", "wads-2000", "kestrix-json-titles", "kestrix-json", 1.5, False),
     ratio_target("10,000,000 entries, one in ten a level: kestrix at most 1.3× kx2w",
                  "maps-10000000", "kestrix", "kx2w", 1.3, False),
     ratio_target("a PK3 of 500 deflated map WADs: `kestrix --json` at most 1.2× `unzip -p`",
