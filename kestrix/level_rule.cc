@@ -1,5 +1,6 @@
 #include "kestrix/level_rule.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -14,7 +15,6 @@ constexpr std::string_view kRuleNames[] = {
 constexpr int kMapLumpCount = 15;
 constexpr std::uint32_t kMapLumpBits = (1u << kMapLumpCount) - 1;
 constexpr std::uint32_t kTextmapBit = 1u << 15;
-constexpr std::uint32_t kEndmapBit = 1u << 16;
 constexpr std::uint32_t kRequiredBits = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 3 | 1u << 7;
 constexpr std::uint32_t kHexenBits = 1u << 10;
 constexpr std::uint32_t kDoom64Bits = 1u << 12 | 1u << 13 | 1u << 14;
@@ -91,15 +91,43 @@ constexpr RuleTable MakeTable() {
 
 constexpr RuleTable kTable = MakeTable();
 
-// The map lumps' names as entries hold them, padded with NULs, in the order
-// of their bits.
-constexpr std::array<std::uint64_t, kMapLumpCount> MakePaddedNames() {
-  std::array<std::uint64_t, kMapLumpCount> names{};
-  for (int i = 0; i < kMapLumpCount; ++i) names[i] = RuleNameOf(kRuleNames[i]).bytes;
+// The map lumps' names in the order of their bits, as RuleNameOf gives them:
+// bytes as an entry holds the name padded with NULs. Sixteen bytes apart, as
+// the entries are, so that a walk along both takes one index.
+constexpr std::array<RuleName, kMapLumpCount> MakeMapLumpsInOrder() {
+  std::array<RuleName, kMapLumpCount> names{};
+  for (int i = 0; i < kMapLumpCount; ++i) names[i] = RuleNameOf(kRuleNames[i]);
   return names;
 }
 
-constexpr std::array<std::uint64_t, kMapLumpCount> kPaddedNames = MakePaddedNames();
+constexpr std::array<RuleName, kMapLumpCount> kMapLumpsInOrder = MakeMapLumpsInOrder();
+constexpr RuleName kEndmap = RuleNameOf("ENDMAP");
+
+// The name bytes of the entry at.
+inline std::uint64_t NameAt(const unsigned char* at) {
+  return NameBytesOf(DecodeDirectoryEntry(at));
+}
+
+// How many of the count entries from entries on hold, one after another, the
+// names padded with NULs of expected, expected + 1, ... The entries and the
+// names are walked with one offset.
+inline std::size_t EntriesInOrder(const unsigned char* entries, const RuleName* expected,
+                                  std::size_t count) {
+  static_assert(sizeof(RuleName) == kDirectoryEntrySize);
+  const auto* names = reinterpret_cast<const unsigned char*>(expected);
+  const std::size_t limit = count * kDirectoryEntrySize;
+  std::size_t offset = 0;
+  while (offset != limit &&
+         NameAt(entries + offset) == reinterpret_cast<const RuleName*>(names + offset)->bytes) {
+    offset += kDirectoryEntrySize;
+  }
+  return offset / kDirectoryEntrySize;
+}
+
+// The bits from bit from up to bit to, to not included.
+constexpr std::uint32_t BitsFromTo(int from, int to) {
+  return ((std::uint32_t{1} << to) - 1) & ~((std::uint32_t{1} << from) - 1);
+}
 
 // The bit of the rule's name that the entry's name bytes hold, or 0.
 inline std::uint32_t RuleBitOf(std::uint64_t nameBytes) {
@@ -157,10 +185,9 @@ void LevelScanner::AddLevel(std::uint64_t marker, LevelFormat format) {
 void LevelScanner::Scan(const unsigned char* entries, std::size_t count) {
   // A loop for each state, in locals that stay in registers over the block.
   // The usual case goes straight on: a run of map lumps ends at the next
-  // level's marker, which the next run follows at once (docs/performance.md).
+  // level's marker, which THINGS and the next run follow (docs/performance.md).
   const unsigned char* entry = entries;
   const unsigned char* const end = entries + count * kDirectoryEntrySize;
-  auto nameAt = [](const unsigned char* at) { return NameBytesOf(DecodeDirectoryEntry(at)); };
   std::uint64_t candidate = candidate_;
   std::uint64_t marker = marker_;
   std::uint32_t lumps = lumps_;
@@ -178,30 +205,43 @@ void LevelScanner::Scan(const unsigned char* entries, std::size_t count) {
       goto noCandidate;
   }
 binaryRun:
-  for (; entry != end; entry += kDirectoryEntrySize) {
+  for (;;) {
     // The lumps of a run mostly stand in the order of their bits, their
-    // names padded with NULs: the next one is tried first, with one compare.
-    name = nameAt(entry);
-    if (next < kMapLumpCount && name == kPaddedNames[next]) [[likely]] {
-      lumps |= std::uint32_t{1} << next++;
-      continue;
+    // names padded with NULs: each is tried with one compare against the
+    // name expected next.
+    const std::size_t inOrder = EntriesInOrder(
+        entry, &kMapLumpsInOrder[static_cast<std::size_t>(next)],
+        std::min<std::size_t>(static_cast<std::size_t>(end - entry) / kDirectoryEntrySize,
+                              static_cast<std::size_t>(kMapLumpCount - next)));
+    lumps |= BitsFromTo(next, next + static_cast<int>(inOrder));
+    next += static_cast<int>(inOrder);
+    entry += inOrder * kDirectoryEntrySize;
+    if (entry == end) {
+      state_ = State::kBinaryRun;
+      goto done;
     }
+    name = NameAt(entry);
     bit = RuleBitOf(name);
     if ((bit & kMapLumpBits) == 0) break;
     lumps |= bit;
     next = std::countr_zero(bit) + 1;
-  }
-  if (entry == end) {
-    state_ = State::kBinaryRun;
-    goto done;
+    entry += kDirectoryEntrySize;
   }
   if ((lumps & kRequiredBits) == kRequiredBits) AddLevel(marker, BinaryFormatOf(lumps));
-  // The entry that ended the run is the candidate marker.
-  candidate = nameAt(entry);
+  // The entry that ended the run is the candidate marker; a level's, most
+  // often, with THINGS after it.
+  candidate = name;
   entry += kDirectoryEntrySize;
+  if (entry != end && NameAt(entry) == kMapLumpsInOrder[0].bytes) {
+    marker = candidate;
+    lumps = 1;
+    next = 1;
+    entry += kDirectoryEntrySize;
+    goto binaryRun;
+  }
 candidateMarker:
   for (; entry != end; entry += kDirectoryEntrySize) {
-    name = nameAt(entry);
+    name = NameAt(entry);
     bit = RuleBitOf(name);
     if (bit != 0) break;
     candidate = name;
@@ -228,7 +268,7 @@ candidateMarker:
   goto candidateMarker;
 udmfRun:
   for (; entry != end; entry += kDirectoryEntrySize) {
-    if (RuleBitOf(nameAt(entry)) == kEndmapBit) break;
+    if ((NameAt(entry) & kEndmap.mask) == kEndmap.bytes) break;
   }
   if (entry == end) {
     state_ = State::kUdmfRun;
@@ -243,7 +283,7 @@ noCandidate:
     state_ = State::kNoCandidate;
     goto done;
   }
-  candidate = nameAt(entry);
+  candidate = NameAt(entry);
   entry += kDirectoryEntrySize;
   goto candidateMarker;
 done:
