@@ -20,6 +20,7 @@ class JsonListingWriter final : public ListingWriter {
   explicit JsonListingWriter(JobOutput& output) : output_(output) {}
 
   void AddLevel(const Level& level) override;
+  void AddLevels(std::span<const FoundLevel> levels) override;
   void WriteArchiveWithoutWads(std::string_view path) override;
 
  private:
@@ -29,6 +30,8 @@ class JsonListingWriter final : public ListingWriter {
 
   // Writes "path" and "member", with their "_bytes" keys where needed.
   void WritePathKeys(const ListedPath& where);
+  // Writes a level's object, its name of any bytes, after what goes before it.
+  void WriteLevelObject(const Level& level);
 
   bool firstLevel_ = true;
   JobOutput& output_;

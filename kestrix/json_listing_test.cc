@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "tests/support/collected_output.h"
 #include "tests/support/walked_level.h"
@@ -89,6 +92,48 @@ TEST(JsonListingTest, StreamsAWadOfManyLevelsThroughASmallBuffer) {
   const auto object = nlohmann::json::parse(collected.Out());
   ASSERT_EQ(object["levels"].size(), 20000u);
   EXPECT_EQ(object["levels"][12345]["name"], "E1M5");
+}
+
+TEST(JsonListingTest, WritesLevelsInBatchesAsOneAtATime) {
+  // Names of every length, with bytes after their NULs, and now and then
+  // one that goes through the library.
+  std::vector<FoundLevel> levels;
+  for (std::size_t i = 0; i < 1000; ++i) {
+    FoundLevel level;
+    std::memcpy(level.nameBytes, "MAPNAMES", kLumpNameSize);
+    level.nameLength = static_cast<std::uint8_t>(i % (kLumpNameSize + 1));
+    if (level.nameLength < kLumpNameSize) level.nameBytes[level.nameLength] = '\0';
+    if (i % 37 == 5) level.nameBytes[0] = '"';
+    if (i % 53 == 7) level.nameBytes[level.nameLength / 2] = '\xe9';
+    level.format = static_cast<LevelFormat>(i % 4);
+    levels.push_back(level);
+  }
+  CollectedOutput one;
+  JsonListingWriter oneWriter(one.output);
+  oneWriter.StartWad({"one.wad", std::nullopt}, WadType::kPwad);
+  for (const FoundLevel& level : levels) oneWriter.AddLevel(level.AsLevel());
+  oneWriter.FinishWad(nullptr);
+  one.output.Publish();
+
+  // Batches of several sizes, the walk's among them.
+  CollectedOutput batched;
+  JsonListingWriter batchWriter(batched.output);
+  batchWriter.StartWad({"one.wad", std::nullopt}, WadType::kPwad);
+  std::span<const FoundLevel> rest(levels);
+  for (std::size_t size = 1; !rest.empty(); size = size * 3 % 200 + 1) {
+    const std::size_t taken = std::min(size, rest.size());
+    batchWriter.AddLevels(rest.first(taken));
+    rest = rest.subspan(taken);
+  }
+  batchWriter.FinishWad(nullptr);
+  batched.output.Publish();
+
+  EXPECT_EQ(batched.log, one.log);
+  const auto object = nlohmann::json::parse(one.out);
+  ASSERT_EQ(object["levels"].size(), 1000u);
+  EXPECT_EQ(object["levels"][0]["name"], "");
+  EXPECT_EQ(object["levels"][5]["name"], "\"APNA");
+  EXPECT_EQ(object["levels"][8]["format"], "doom");
 }
 
 }  // namespace

@@ -159,27 +159,26 @@ std::string_view LevelFormatName(LevelFormat format) {
   return "doom";
 }
 
-namespace {
-
-// The name up to its first NUL byte, from the eight name bytes as one number
-// (NameBytesOf).
-LevelName LevelNameFromBytes(std::uint64_t nameBytes) {
-  // The lowest byte that is 0 sets bit 7 of its place; bytes above it may too.
-  const std::uint64_t zeros = (nameBytes - 0x0101010101010101) & ~nameBytes & 0x8080808080808080;
-  const std::uint64_t lowestZero = zeros & (~zeros + 1);
-  LevelName name;
-  name.length = lowestZero == 0 ? 8 : static_cast<std::uint8_t>(std::countr_zero(lowestZero) / 8);
-  for (std::size_t i = 0; i < kLumpNameSize; ++i) {
-    name.text[i] = static_cast<char>(nameBytes >> (8 * i));
-  }
-  return name;
+void LevelSink::AddLevels(std::span<const FoundLevel> levels) {
+  for (const FoundLevel& level : levels) AddLevel(level.AsLevel());
 }
 
-}  // namespace
-
 void LevelScanner::AddLevel(std::uint64_t marker, LevelFormat format) {
-  const LevelName name = LevelNameFromBytes(marker);
-  sink_.AddLevel({std::string_view(name.text, name.length), format});
+  FoundLevel& level = levels_[heldLevels_];
+  for (std::size_t i = 0; i < kLumpNameSize; ++i) {
+    level.nameBytes[i] = static_cast<char>(marker >> (8 * i));
+  }
+  // The lowest byte that is 0 sets bit 7 of its place, none below it does;
+  // with no 0 the count of trailing zeros is 64.
+  const std::uint64_t zeros = (marker - 0x0101010101010101) & ~marker & 0x8080808080808080;
+  level.nameLength = static_cast<std::uint8_t>(std::countr_zero(zeros) / 8);
+  level.format = format;
+  if (++heldLevels_ == kBatchSize) GiveLevels();
+}
+
+void LevelScanner::GiveLevels() {
+  sink_.AddLevels(std::span<const FoundLevel>(levels_, heldLevels_));
+  heldLevels_ = 0;
 }
 
 void LevelScanner::Scan(const unsigned char* entries, std::size_t count) {
@@ -292,12 +291,16 @@ done:
   lumps_ = lumps;
   nextLump_ = next;
   nextIndex_ += count;
+  if (heldLevels_ != 0) GiveLevels();
 }
 
 bool LevelScanner::FinishDirectory() {
   switch (state_) {
     case State::kBinaryRun:
-      if ((lumps_ & kRequiredBits) == kRequiredBits) AddLevel(marker_, BinaryFormatOf(lumps_));
+      if ((lumps_ & kRequiredBits) == kRequiredBits) {
+        AddLevel(marker_, BinaryFormatOf(lumps_));
+        GiveLevels();
+      }
       break;
     case State::kUdmfRun:
       // No ENDMAP: the marker is no level, and the entries from TEXTMAP on
