@@ -12,7 +12,7 @@ constexpr std::string_view kRuleNames[] = {
     "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",     "SSECTORS",
     "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP", "BEHAVIOR", "SCRIPTS",
     "LEAFS",  "LIGHTS",   "MACROS",   "TEXTMAP",  "ENDMAP"};
-constexpr int kMapLumpCount = 15;
+constexpr std::size_t kMapLumpCount = 15;
 constexpr std::uint32_t kMapLumpBits = (1u << kMapLumpCount) - 1;
 constexpr std::uint32_t kTextmapBit = 1u << 15;
 constexpr std::uint32_t kRequiredBits = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 3 | 1u << 7;
@@ -96,7 +96,7 @@ constexpr RuleTable kTable = MakeTable();
 // the entries are, so that a walk along both takes one index.
 constexpr std::array<RuleName, kMapLumpCount> MakeMapLumpsInOrder() {
   std::array<RuleName, kMapLumpCount> names{};
-  for (int i = 0; i < kMapLumpCount; ++i) names[i] = RuleNameOf(kRuleNames[i]);
+  for (std::size_t i = 0; i < kMapLumpCount; ++i) names[i] = RuleNameOf(kRuleNames[i]);
   return names;
 }
 
@@ -108,25 +108,27 @@ inline std::uint64_t NameAt(const unsigned char* at) {
   return NameBytesOf(DecodeDirectoryEntry(at));
 }
 
-// How many of the count entries from entries on hold, one after another, the
-// names padded with NULs of expected, expected + 1, ... The entries and the
-// names are walked with one offset.
+// The bytes of the entries from entries on, up to limit bytes (whole
+// entries), that hold one after another the names of expected, expected +
+// 1, ... padded with NULs; two entries a turn, the entries and the names
+// walked with one offset.
 inline std::size_t EntriesInOrder(const unsigned char* entries, const RuleName* expected,
-                                  std::size_t count) {
+                                  std::size_t limit) {
   static_assert(sizeof(RuleName) == kDirectoryEntrySize);
   const auto* names = reinterpret_cast<const unsigned char*>(expected);
-  const std::size_t limit = count * kDirectoryEntrySize;
+  auto differs = [&](std::size_t offset) {
+    return NameAt(entries + offset) ^ reinterpret_cast<const RuleName*>(names + offset)->bytes;
+  };
+  const std::size_t pairsEnd = limit & ~(2 * kDirectoryEntrySize - 1);
   std::size_t offset = 0;
-  while (offset != limit &&
-         NameAt(entries + offset) == reinterpret_cast<const RuleName*>(names + offset)->bytes) {
-    offset += kDirectoryEntrySize;
+  for (; offset != pairsEnd; offset += 2 * kDirectoryEntrySize) {
+    const std::uint64_t first = differs(offset);
+    if ((first | differs(offset + kDirectoryEntrySize)) != 0) {
+      return first == 0 ? offset + kDirectoryEntrySize : offset;
+    }
   }
-  return offset / kDirectoryEntrySize;
-}
-
-// The bits from bit from up to bit to, to not included.
-constexpr std::uint32_t BitsFromTo(int from, int to) {
-  return ((std::uint32_t{1} << to) - 1) & ~((std::uint32_t{1} << from) - 1);
+  if (offset != limit && differs(offset) == 0) offset += kDirectoryEntrySize;
+  return offset;
 }
 
 // The bit of the rule's name that the entry's name bytes hold, or 0.
@@ -192,7 +194,9 @@ void LevelScanner::Scan(const unsigned char* entries, std::size_t count) {
   std::uint32_t lumps = lumps_;
   std::uint64_t name = 0;
   std::uint32_t bit = 0;
-  int next = nextLump_;
+  std::size_t next = nextLump_;
+  std::size_t inOrder = 0;
+  std::size_t reached = 0;
   switch (state_) {
     case State::kBinaryRun:
       goto binaryRun;
@@ -204,39 +208,43 @@ void LevelScanner::Scan(const unsigned char* entries, std::size_t count) {
       goto noCandidate;
   }
 binaryRun:
-  for (;;) {
-    // The lumps of a run mostly stand in the order of their bits, their
-    // names padded with NULs: each is tried with one compare against the
-    // name expected next.
-    const std::size_t inOrder = EntriesInOrder(
-        entry, &kMapLumpsInOrder[static_cast<std::size_t>(next)],
-        std::min<std::size_t>(static_cast<std::size_t>(end - entry) / kDirectoryEntrySize,
-                              static_cast<std::size_t>(kMapLumpCount - next)));
-    lumps |= BitsFromTo(next, next + static_cast<int>(inOrder));
-    next += static_cast<int>(inOrder);
-    entry += inOrder * kDirectoryEntrySize;
-    if (entry == end) {
-      state_ = State::kBinaryRun;
-      goto done;
-    }
-    name = NameAt(entry);
-    bit = RuleBitOf(name);
-    if ((bit & kMapLumpBits) == 0) break;
-    lumps |= bit;
-    next = std::countr_zero(bit) + 1;
-    entry += kDirectoryEntrySize;
+  // The lumps of a run mostly stand in the order of their bits, their names
+  // padded with NULs: each is tried with one compare against the name
+  // expected there.
+  inOrder = EntriesInOrder(entry, &kMapLumpsInOrder[next],
+                           std::min(static_cast<std::size_t>(end - entry),
+                                    (kMapLumpCount - next) * kDirectoryEntrySize));
+  reached = next + inOrder / kDirectoryEntrySize;
+  lumps |= (std::uint32_t{1} << reached) - (std::uint32_t{1} << next);
+  next = reached;
+  entry += inOrder;
+outOfOrder:
+  if (entry == end) {
+    state_ = State::kBinaryRun;
+    goto done;
   }
-  if ((lumps & kRequiredBits) == kRequiredBits) AddLevel(marker, BinaryFormatOf(lumps));
-  // The entry that ended the run is the candidate marker; a level's, most
-  // often, with THINGS after it.
-  candidate = name;
-  entry += kDirectoryEntrySize;
-  if (entry != end && NameAt(entry) == kMapLumpsInOrder[0].bytes) {
-    marker = candidate;
-    lumps = 1;
-    next = 1;
+  name = NameAt(entry);
+  bit = RuleBitOf(name);
+  if (bit & kMapLumpBits) {
+    lumps |= bit;
+    next = static_cast<std::size_t>(std::countr_zero(bit)) + 1;
     entry += kDirectoryEntrySize;
     goto binaryRun;
+  }
+  if ((lumps & kRequiredBits) == kRequiredBits) AddLevel(marker, BinaryFormatOf(lumps));
+  // The entry that ended the run is the candidate marker: a level's, most
+  // often, with THINGS and the rest of its run in order after it.
+  candidate = name;
+  entry += kDirectoryEntrySize;
+  inOrder = EntriesInOrder(
+      entry, &kMapLumpsInOrder[0],
+      std::min(static_cast<std::size_t>(end - entry), kMapLumpCount * kDirectoryEntrySize));
+  if (inOrder != 0) {
+    marker = candidate;
+    next = inOrder / kDirectoryEntrySize;
+    lumps = (std::uint32_t{1} << next) - 1;
+    entry += inOrder;
+    goto outOfOrder;
   }
 candidateMarker:
   for (; entry != end; entry += kDirectoryEntrySize) {
@@ -253,7 +261,7 @@ candidateMarker:
   if (bit & kMapLumpBits) {
     marker = candidate;
     lumps = bit;
-    next = std::countr_zero(bit) + 1;
+    next = static_cast<std::size_t>(std::countr_zero(bit)) + 1;
     goto binaryRun;
   }
   if (bit == kTextmapBit && !noEndmapFromTextmap_) {

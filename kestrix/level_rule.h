@@ -103,7 +103,7 @@ class LevelScanner {
   std::uint64_t candidate_ = 0;  // Name bytes of the candidate marker.
   std::uint64_t marker_ = 0;     // Name bytes of the marker of the run.
   std::uint32_t lumps_ = 0;      // The map lumps of the binary run, one bit each.
-  int nextLump_ = 0;             // The bit of the map lump likely next in the run.
+  std::size_t nextLump_ = 0;     // The bit of the map lump likely next in the run.
   std::uint64_t nextIndex_ = 0;
   std::uint64_t textmapIndex_ = 0;    // Where the UDMF run being looked at began.
   bool noEndmapFromTextmap_ = false;  // No ENDMAP follows textmapIndex_.
