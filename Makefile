@@ -1,36 +1,48 @@
 # Wraps CMake: `make demo` builds a release and lists the example WADs,
-# `make test` builds and runs every test. Each build folder is configured by a
-# preset of CMakePresets.json, which `cmake --preset NAME` also takes.
-BUILD_DIR ?= build
-CMAKE_FLAGS ?=
+# `make test` builds and runs every test. Each build is a preset of
+# CMakePresets.json, configured, built and tested by its presets
+# (`cmake --list-presets=all` names them), which own the build folders.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
 # The time that packages and archives carry: the last commit's date.
 export SOURCE_DATE_EPOCH ?= $(shell sh packaging/source_date_epoch.sh)
 
-.PHONY: all build configure demo test clean
+# The folder of a configure preset, for what works in it beside configuring,
+# building and testing.
+preset_folder = $(shell cmake -D PRESET=$(1) -P cmake/preset_folder.cmake)
+BUILD_DIR := $(call preset_folder,release)
+FUZZ_DIR = $(call preset_folder,fuzz)
+WINDOWS_X64_DIR = $(call preset_folder,windows-x86_64)
+
+# Configures and builds the preset $(1).
+BUILD_PRESET = cmake --preset $(1) && cmake --build --preset $(1) -j $(JOBS)
+# Runs the tests of the test preset $(1), then says why each skipped test
+# skipped (of the configure preset $(2), when it is another).
+RUN_TESTS = ctest --preset $(1) -j $(JOBS); status=$$?; \
+	cmake -D PRESET=$(or $(2),$(1)) -P tests/skip_reasons.cmake; exit $$status
+
+.PHONY: all build configure demo test clean shellcheck
 
 all: build
 
 configure:
-	cmake --preset release -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake --preset release $(CMAKE_FLAGS)
 
 build: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --build --preset release -j $(JOBS)
 
 demo: build
-	cd $(BUILD_DIR)/examples && ../kx2w MAPDEMO
-	cd $(BUILD_DIR)/examples && ../kx1w EPIDEMO
-
-# Runs the tests of build folder $(1), $(2) at a time, then says why each
-# skipped test skipped.
-RUN_TESTS = ctest --test-dir $(1) --output-on-failure -j $(2); status=$$?; \
-	cmake -D LOG=$(1)/Testing/Temporary/LastTest.log -P tests/skip_reasons.cmake; exit $$status
+	cmake --build --preset release --target demo
 
 test: build
-	$(call RUN_TESTS,$(BUILD_DIR),$(JOBS))
+	$(call RUN_TESTS,release)
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Every shell script of the tree under shellcheck (Debian's shellcheck).
+shellcheck:
+	shellcheck -x .ci/run $$(git ls-files '*.sh')
 
 # Installing and packaging. `make install` installs into PREFIX (sudo for
 # /usr/local); `make package` makes build/kestrix_VERSION_ARCH.deb and, for
@@ -47,24 +59,21 @@ install:
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 package: build
-	cmake --build $(BUILD_DIR) --target package
-	cmake --build $(BUILD_DIR) --target windows_zip
+	cmake --build --preset release --target package windows_zip
 
 # Hostile input: the fuzz targets (libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer; the level finder's on the platform in memory,
 # the zip reader's against its model, the title lumps' parsers') and the
 # whole test suite under the same sanitizers.
-FUZZ_DIR ?= build-fuzz
-SANITIZE_DIR ?= build-sanitize
 SECONDS ?= 60
-# Inputs stay small, for speed; the corpus replay also runs the larger seeds whole.
+# Inputs stay small, for speed; the fuzz build's read-ahead is small to
+# match, and the corpus replay also runs the larger seeds whole.
 FUZZ_MAX_LEN ?= 4096
 
 .PHONY: fuzz-build fuzz fuzz-replay test-sanitize
 
 fuzz-build:
-	cmake --preset fuzz -B $(FUZZ_DIR)
-	cmake --build $(FUZZ_DIR) -j 4
+	$(call BUILD_PRESET,fuzz)
 
 # Runs each fuzz target for SECONDS seconds on a copy of its seed corpus:
 # the level finder's (fuzz/corpus/), the zip reader's (fuzz/zip_corpus/),
@@ -88,12 +97,11 @@ fuzz: fuzz-build
 
 # Runs every input of each seed corpus once (fuzz/CMakeLists.txt's tests).
 fuzz-replay: fuzz-build
-	ctest --test-dir $(FUZZ_DIR) --output-on-failure
+	ctest --preset fuzz
 
 test-sanitize:
-	cmake --preset sanitize -B $(SANITIZE_DIR)
-	cmake --build $(SANITIZE_DIR) -j 4
-	$(call RUN_TESTS,$(SANITIZE_DIR),4)
+	$(call BUILD_PRESET,sanitize)
+	$(call RUN_TESTS,sanitize)
 
 # kx2w beside cat, deutex and a Python script on huge directories; writes
 # bench/results.md and bench/time-vs-entries.png. Takes a few minutes.
@@ -101,34 +109,32 @@ test-sanitize:
 bench: build
 	bash bench/run_bench.sh $(BUILD_DIR)
 
-# ---- Windows: KX2W.EXE and KX1W.EXE, cross-compiled with mingw-w64 and
-# tested under Wine on a virtual X display. `make windows ARCH=i686` builds
-# them for 32-bit Windows into build-windows-i686/, ARCH=x86_64 (the default)
-# for 64-bit Windows into build-windows-x86_64/; `make test-windows` builds
-# and tests both.
+# ---- Windows: the programs cross-compiled with mingw-w64 and tested under
+# Wine on a virtual X display. `make windows ARCH=i686` builds them for
+# 32-bit Windows (the preset windows-i686), ARCH=x86_64 (the default) for
+# 64-bit Windows (windows-x86_64); `make test-windows` builds both and runs
+# the Windows tests alone, which `make test` runs too where both are built.
 WINDOWS_ARCHES = x86_64 i686
 WINDOWS_ARCH ?= $(if $(filter command line environment,$(origin ARCH)),$(ARCH),x86_64)
-windows_dir = build-windows-$(1)
 
 .PHONY: windows test-windows windows-screenshot icon $(WINDOWS_ARCHES:%=windows-%)
 
 windows: windows-$(WINDOWS_ARCH)
 
 $(WINDOWS_ARCHES:%=windows-%): windows-%:
-	cmake --preset windows-$* -B $(call windows_dir,$*)
-	cmake --build $(call windows_dir,$*) -j $(JOBS)
+	$(call BUILD_PRESET,windows-$*)
 
-# The native build gives mkwad and the terminal programs that the window's
-# screens are compared with.
+# The native build gives mkwad, the example WADs and the terminal programs
+# that the windows' screens are compared with.
 test-windows: $(WINDOWS_ARCHES:%=windows-%) build
-	for arch in $(WINDOWS_ARCHES); do \
-	  echo "== Windows $$arch"; \
-	  timeout 900 bash tests/windows/wine_test.sh $(call windows_dir,$$arch) $(BUILD_DIR) || exit 1; \
-	done
+	$(call RUN_TESTS,wine,release)
 
 # Retakes the README's picture of KX2W.EXE's window after a listing.
 windows-screenshot: windows-x86_64 build
-	timeout 900 bash tests/windows/wine_test.sh $(call windows_dir,x86_64) $(BUILD_DIR) docs/kx2w-window.png
+	bash tests/windows/wine.sh start $(WINDOWS_X64_DIR)/wine-screenshot $(WINDOWS_X64_DIR) $(BUILD_DIR)
+	bash tests/windows/wine.sh run $(WINDOWS_X64_DIR)/wine-screenshot listing KX2W.EXE MAPDEMO \
+	  $(CURDIR)/docs/kx2w-window.png; \
+	  status=$$?; bash tests/windows/wine.sh stop $(WINDOWS_X64_DIR)/wine-screenshot; exit $$status
 
 # Redraws the programs' icon; the Windows build takes the committed file.
 icon: build
@@ -138,21 +144,18 @@ icon: build
 # with Debian's cross compilers (cmake/linux-ARCH.cmake) and tested under
 # qemu-user-static. The native build gives the tools that the build runs.
 ARCH ?= aarch64
-ARCH_BUILD_DIR ?= build-$(ARCH)
 
 .PHONY: test-arch
 
 test-arch: build
-	cmake --preset linux-$(ARCH) -B $(ARCH_BUILD_DIR) \
-	  -DKESTRIX_HOST_TOOLS=$(CURDIR)/$(BUILD_DIR)/host-tools.cmake
-	cmake --build $(ARCH_BUILD_DIR) -j $(JOBS)
-	$(call RUN_TESTS,$(ARCH_BUILD_DIR),$(JOBS))
+	$(call BUILD_PRESET,linux-$(ARCH))
+	$(call RUN_TESTS,linux-$(ARCH))
 
 # Every artefact of a release, in build-release/: the archives
-# kestrix-VERSION-linux-ARCH.tar.gz (the programs linked statically, with
-# their pages, the README and the LICENSE; each unpacked and its programs run
-# on the example WADs), the Debian package, the two Windows zips and
-# SHA256SUMS over them (packaging/release.sh).
+# kestrix-VERSION-linux-ARCH.tar.gz (the installed programs linked
+# statically, with their pages, the README and the LICENSE; each unpacked and
+# its programs run on the example WADs), the Debian package, the two Windows
+# zips and SHA256SUMS over them (packaging/release.sh).
 RELEASE_DIR ?= build-release
 RELEASE_ARCHES ?= x86_64 aarch64 armhf
 # Where release-check builds the same source a second time.

@@ -15,20 +15,7 @@ work="$build/bench"
 
 # What the benchmark runs, from Debian's packages: installed when missing if
 # this runs as root, else named.
-packages=(deutex freedoom gnuplot-nox python3 time valgrind)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "bench: missing Debian packages: ${missing[*]} (apt-get install them)" >&2
-    exit 1
-  fi
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+bash "$root/.ci/packages.sh" bench
 
 # The load is taken before anything of the benchmark runs.
 load=$(cut -d ' ' -f 1-3 /proc/loadavg)

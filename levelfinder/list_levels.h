@@ -23,5 +23,7 @@ WadHeader ReadWadHeader(WadFile& file, const WadName& wadName);
 
 // The directory entries that one read ahead holds.
 inline constexpr std::size_t kEntriesPerReadAhead = kReadAheadSize / kDirectoryEntrySize;
+static_assert(kEntriesPerReadAhead >= 1 && kReadAheadSize >= kWadHeaderSize,
+              "the read-ahead holds the header and a directory entry");
 
 #endif  // KESTRIX_LEVELFINDER_LIST_LEVELS_H_

@@ -8,8 +8,13 @@
 
 #include "platform/platform.h"
 
-// The bytes read ahead at most, in one read (docs/performance.md).
-inline constexpr std::size_t kReadAheadSize = 256 * 1024;
+// The bytes read ahead at most, in one read: 256 KiB (docs/performance.md),
+// or what the build sets (KESTRIX_READ_AHEAD_SIZE); at least a directory
+// entry.
+#ifndef KESTRIX_READ_AHEAD_SIZE
+#define KESTRIX_READ_AHEAD_SIZE (256 * 1024)
+#endif
+inline constexpr std::size_t kReadAheadSize = KESTRIX_READ_AHEAD_SIZE;
 
 // The open file and the bytes read ahead of its logical position.
 struct WadFile {

@@ -1,68 +1,50 @@
-# The manual pages kx2w.1 and kx1w.1, both written from the one template
-# man/level_finder.1.in into KESTRIX_MAN_DIR: the build fills in the version
-# and each program's own texts below, and the page's mentions of the other
-# program from that program's texts.
+# The manual pages of the level finders, each written from the one template
+# man/level_finder.1.in into KESTRIX_MAN_DIR/PROGRAM.1: the build fills in the
+# version, the program's own texts from its row of the table
+# (variants/level_finders.cmake), and its mentions of the other level finders
+# from theirs.
 
-# kx2w: the MAP levels of DooM II and HeXen.
-set(kx2w_LEVEL_KIND MAP)
-set(kx2w_GAME_1 [[DooM\~II]])
-set(kx2w_GAME_2 HeXen)
-set(kx2w_LEVEL_PATTERN [[.B MAP
-and two digits,]])
-set(kx2w_FIRST_LEVEL MAP01)
-set(kx2w_LAST_LEVEL MAP99)
-set(kx2w_NOT_LEVELS [[.B MAP00
-is not a level.]])
-set(kx2w_IWAD_NAME DOOM2)
-# An IWAD of Debian's freedoom package, in /usr/share/games/doom.
-set(kx2w_FREE_IWAD freedoom2)
-set(kx2w_PROMPT "Wad file Name (for DooM II or HeXen)?")
-set(kx2w_HELP_GAMES_LINE "This program reads a WAD file of DooM II & HeXen and")
-set(kx2w_COMMAND KX2)
-set(kx2w_DEMO MAPDEMO)
-set(kx2w_DEMO_DESCRIPTION "an IWAD with twelve MAP levels")
-set(kx2w_DEMO_LISTING [[The following level(s) were found in this IWAD wad:
-    MAP01 MAP02 MAP03 MAP04 MAP05 MAP06 MAP07 MAP08 MAP09 \&
-    MAP10 MAP11 MAP12 \&]])
-
-# kx1w: the ExMy levels of DooM and Heretic.
-set(kx1w_LEVEL_KIND ExMy)
-set(kx1w_GAME_1 DooM)
-set(kx1w_GAME_2 Heretic)
-set(kx1w_LEVEL_PATTERN [[.B E
-and a digit from 1 to 9,
-.B M
-and a digit from 1 to 9,]])
-set(kx1w_FIRST_LEVEL E1M1)
-set(kx1w_LAST_LEVEL E9M9)
-set(kx1w_NOT_LEVELS [[.B E0M1
-and
-.B E1M0
-are not levels.]])
-set(kx1w_IWAD_NAME DOOM)
-set(kx1w_FREE_IWAD freedoom1)
-set(kx1w_PROMPT "Wad file Name (for DooM or Heretic)?")
-set(kx1w_HELP_GAMES_LINE "This program reads a WAD file of DooM & Heretic and")
-set(kx1w_COMMAND KX1)
-set(kx1w_DEMO EPIDEMO)
-set(kx1w_DEMO_DESCRIPTION "a PWAD with eleven ExMy levels")
-set(kx1w_DEMO_LISTING [[The following level(s) were found in this PWAD wad:
-    E1M1 E1M2 E1M3 E1M4 E1M5 E1M6 E1M7 E1M8 E1M9 \&
-    E2M1 E2M2 \&]])
-
-# Writes the page of program, naming other as the program for the other games.
-function(kestrix_man_page program other)
+# Writes the page of the level finder program.
+function(kestrix_level_finder_man_page program)
   set(PROGRAM ${program})
   string(TOUPPER ${program} PAGE_TITLE)
-  set(OTHER_PROGRAM ${other})
-  foreach(text LEVEL_KIND GAME_1 GAME_2 LEVEL_PATTERN FIRST_LEVEL LAST_LEVEL NOT_LEVELS
-               IWAD_NAME FREE_IWAD PROMPT HELP_GAMES_LINE COMMAND DEMO DEMO_DESCRIPTION DEMO_LISTING)
-    set(${text} "${${program}_${text}}")
-    set(OTHER_${text} "${${other}_${text}}")
+  foreach(field IN LISTS KESTRIX_LEVEL_FINDER_FIELDS)
+    kestrix_level_finder_field(${program} ${field} ${field})
   endforeach()
-  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/level_finder.1.in
-                 ${KESTRIX_MAN_DIR}/${program}.1 @ONLY)
+  set(COMMAND ${COMMAND_NAME})
+  # Each line of names ends with a space, which \& keeps.
+  kestrix_demo_listing(${program} "\n" [[\&]] FALSE DEMO_LISTING)
+  # Where the description sends the levels of the other games, and the
+  # example WAD of the first other level finder of another pattern, which
+  # holds none of this one's levels.
+  kestrix_level_finders(others)
+  list(REMOVE_ITEM others ${program})
+  set(otherPattern "")
+  foreach(other IN LISTS others)
+    kestrix_level_finder_field(${other} PATTERN pattern)
+    if(NOT "${pattern}" STREQUAL "${PATTERN}" AND otherPattern STREQUAL "")
+      set(otherPattern ${other})
+    endif()
+  endforeach()
+  if(otherPattern STREQUAL "")
+    message(FATAL_ERROR "the manual page of ${program} shows a level finder of another pattern")
+  endif()
+  set(OTHER_LEVEL_FINDERS "")
+  set(SEE_ALSO_LEVEL_FINDERS "")
+  foreach(other IN LISTS others)
+    foreach(field GAME_1 GAME_2 FIRST_LEVEL)
+      kestrix_level_finder_field(${other} ${field} ${field}_OF_OTHER)
+    endforeach()
+    if(NOT OTHER_LEVEL_FINDERS STREQUAL "")
+      string(APPEND OTHER_LEVEL_FINDERS "\n")
+      string(APPEND SEE_ALSO_LEVEL_FINDERS "\n")
+    endif()
+    string(APPEND OTHER_LEVEL_FINDERS "Levels of ${GAME_1_OF_OTHER} and ${GAME_2_OF_OTHER}\n"
+           "(${FIRST_LEVEL_OF_OTHER} and the like) are listed by\n.BR ${other} (1).")
+    string(APPEND SEE_ALSO_LEVEL_FINDERS ".BR ${other} (1),")
+  endforeach()
+  foreach(field GAME_1 GAME_2 DEMO)
+    kestrix_level_finder_field(${otherPattern} ${field} OTHER_${field})
+  endforeach()
+  configure_file(${PROJECT_SOURCE_DIR}/man/level_finder.1.in ${KESTRIX_MAN_DIR}/${program}.1 @ONLY)
 endfunction()
-
-kestrix_man_page(kx2w kx1w)
-kestrix_man_page(kx1w kx2w)

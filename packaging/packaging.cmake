@@ -1,18 +1,40 @@
-# Installing and packaging: the two programs with their manual pages and
-# docs, a Debian package made by CPack (`make package`), and the zip of the
-# Windows programs when they have been built.
+# Installing and packaging: the installed programs (cmake/programs.cmake)
+# with their manual pages and the docs, a Debian package made by CPack (`make
+# package`), and the zips of the Windows programs when they have been built.
 
 # The docs go to share/doc/kestrix, whatever the project's display name.
 set(CMAKE_INSTALL_DOCDIR share/doc/kestrix CACHE PATH "Documentation (DOCDIR)")
 include(GNUInstallDirs)
 
-# The manual pages carry the version of the build.
-set(KESTRIX_MAN_DIR ${PROJECT_BINARY_DIR}/man)
+# The level finders' manual pages carry the version of the build.
 include(${PROJECT_SOURCE_DIR}/man/man_pages.cmake)
+kestrix_level_finders(levelFinders)
+foreach(program IN LISTS levelFinders)
+  kestrix_level_finder_man_page(${program})
+endforeach()
 
-install(TARGETS kx2w kx1w RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${KESTRIX_MAN_DIR}/kx2w.1 ${KESTRIX_MAN_DIR}/kx1w.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+kestrix_installed_programs(installedPrograms)
+set(manPages)
+foreach(program IN LISTS installedPrograms)
+  kestrix_man_page_of(${program} page)
+  list(APPEND manPages ${page})
+endforeach()
+install(TARGETS ${installedPrograms} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${manPages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Every installed program, for `cmake --build --target installed_programs`.
+add_custom_target(installed_programs DEPENDS ${installedPrograms})
+# The lists for what reads them outside CMake (packaging/release.sh): the
+# installed programs and their pages, the level finders and their example
+# WADs, each list in the order of the one before it.
+set(demos)
+foreach(program IN LISTS levelFinders)
+  kestrix_level_finder_field(${program} DEMO demo)
+  list(APPEND demos ${demo})
+endforeach()
+set(KESTRIX_INSTALLED_PROGRAMS "${installedPrograms}" CACHE INTERNAL "The installed programs")
+set(KESTRIX_INSTALLED_MAN_PAGES "${manPages}" CACHE INTERNAL "Their manual pages")
+set(KESTRIX_LEVEL_FINDERS "${levelFinders}" CACHE INTERNAL "The level finders")
+set(KESTRIX_LEVEL_FINDER_DEMOS "${demos}" CACHE INTERNAL "Their example WADs")
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -40,7 +62,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian_staging.cmake)
 set(CPACK_KESTRIX_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_KESTRIX_STRIP ${CMAKE_STRIP})
-set(CPACK_KESTRIX_PROGRAMS kx2w kx1w)
+set(CPACK_KESTRIX_PROGRAMS ${installedPrograms})
 set(CPACK_KESTRIX_BIN_DIR ${CMAKE_INSTALL_BINDIR})
 set(CPACK_KESTRIX_MAN_DIR ${CMAKE_INSTALL_MANDIR}/man1)
 set(CPACK_KESTRIX_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
@@ -51,16 +73,19 @@ include(CPack)
 # build-windows-x86_64/ and build-windows-i686/. For a build that is not
 # there this step says so and makes nothing.
 set(KESTRIX_WINDOWS_X64_DIR ${PROJECT_SOURCE_DIR}/build-windows-x86_64
-    CACHE PATH "Where the 64-bit Windows programs KX2W.EXE and KX1W.EXE are built")
+    CACHE PATH "Where the 64-bit Windows programs are built")
 set(KESTRIX_WINDOWS_X86_DIR ${PROJECT_SOURCE_DIR}/build-windows-i686
-    CACHE PATH "Where the 32-bit Windows programs KX2W.EXE and KX1W.EXE are built")
+    CACHE PATH "Where the 32-bit Windows programs are built")
 find_program(KESTRIX_ZIP zip)
+kestrix_windows_programs(windowsPrograms)
+string(JOIN "," windowsProgramList ${windowsPrograms})
 set(zip_commands)
 foreach(windows X64 X86)
   string(TOLOWER ${windows} suffix)
   list(APPEND zip_commands COMMAND ${CMAKE_COMMAND}
        -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
        -D WINDOWS_DIR=${KESTRIX_WINDOWS_${windows}_DIR}
+       -D PROGRAMS=${windowsProgramList}
        -D ZIP_FILE=${PROJECT_BINARY_DIR}/kestrix-${PROJECT_VERSION}-windows-${suffix}.zip
        -D ZIP=${KESTRIX_ZIP}
        -P ${PROJECT_SOURCE_DIR}/packaging/windows_zip.cmake)

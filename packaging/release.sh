@@ -2,12 +2,13 @@
 # Writes every artefact of a release into RELEASE_DIR and tests each one:
 #   release.sh RELEASE_DIR NATIVE_BUILD_DIR ARCH...
 # - For each ARCH (x86_64, the machine's own, or aarch64, armhf, s390x through
-#   cmake/linux-ARCH.cmake) the archive kestrix-VERSION-linux-ARCH.tar.gz: kx2w
-#   and kx1w linked statically (static PIE where the toolchain links one), with
-#   their manual pages, the README and the LICENSE, in a folder of that name.
-#   The archive is unpacked and its programs run (under the emulator for
-#   another architecture) on the example WADs and on /?, which must give what
-#   the native build's programs give, byte for byte, with the same exit code.
+#   cmake/linux-ARCH.cmake) the archive kestrix-VERSION-linux-ARCH.tar.gz: the
+#   installed programs (cmake/programs.cmake) linked statically (static PIE
+#   where the toolchain links one), with their manual pages, the README and the
+#   LICENSE, in a folder of that name. The archive is unpacked and its level
+#   finders run (under the emulator for another architecture) on the example
+#   WADs and on /?, which must give what the native build's programs give,
+#   byte for byte, with the same exit code.
 # - The Debian package of NATIVE_BUILD_DIR, kestrix_VERSION_DEBARCH.deb.
 # - The zips of the Windows programs that `make windows` built for 64-bit and
 #   32-bit Windows, kestrix-VERSION-windows-x64.zip and -x86.zip.
@@ -20,7 +21,14 @@ release_dir=$(mkdir -p "$1" && cd "$1" && pwd)
 native_dir=$(cd "$2" && pwd)
 shift 2
 jobs=${JOBS:-4}
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$native_dir/CMakeCache.txt")
+# A setting of the native build's cache.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$native_dir/CMakeCache.txt"; }
+version=$(cached CMAKE_PROJECT_VERSION)
+# The lists of the table of programs, each in the order of the one before it.
+IFS=';' read -r -a programs <<<"$(cached KESTRIX_INSTALLED_PROGRAMS)"
+IFS=';' read -r -a pages <<<"$(cached KESTRIX_INSTALLED_MAN_PAGES)"
+IFS=';' read -r -a level_finders <<<"$(cached KESTRIX_LEVEL_FINDERS)"
+IFS=';' read -r -a demos <<<"$(cached KESTRIX_LEVEL_FINDER_DEMOS)"
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(sh "$source_dir/packaging/source_date_epoch.sh")}
 artefacts=()
 failures=0
@@ -39,7 +47,7 @@ make_archive() {
       "-DKESTRIX_HOST_TOOLS=$native_dir/host-tools.cmake")
   fi
   (cd "$source_dir" && cmake "${options[@]}" -B "$build") >/dev/null
-  cmake --build "$build" -j "$jobs" --target kx2w kx1w
+  cmake --build "$build" -j "$jobs" --target installed_programs
   name=kestrix-$version-linux-$arch
   rm -rf "${release_dir:?}/$name"
   cmake --install "$build" --strip --prefix "$release_dir/$name" >/dev/null
@@ -62,15 +70,15 @@ test_archive() {
   local unpacked
   unpacked=$(mktemp -d)
   tar -C "$unpacked" -xzf "$archive"
-  local expected="$name/bin/kx1w
-$name/bin/kx2w
-$name/share/doc/kestrix/LICENSE
-$name/share/doc/kestrix/README.md
-$name/share/man/man1/kx1w.1
-$name/share/man/man1/kx2w.1"
-  [ "$(cd "$unpacked" && find . -type f | sed 's|^\./||' | sort)" = "$expected" ] ||
+  local expected=("$name/share/doc/kestrix/LICENSE" "$name/share/doc/kestrix/README.md") index
+  for index in "${!programs[@]}"; do
+    expected+=("$name/bin/${programs[index]}" "$name/share/man/man1/$(basename "${pages[index]}")")
+  done
+  [ "$(cd "$unpacked" && find . -type f | sed 's|^\./||' | sort)" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
     fail "$archive holds other files than the programs, their pages, README.md and LICENSE"
-  for program in kx2w kx1w; do
+  for index in "${!programs[@]}"; do
+    local program=${programs[index]} page
+    page=$(basename "${pages[index]}")
     local file=$unpacked/$name/bin/$program
     # Linked statically: no program interpreter, no shared library needed;
     # relocations read-only after the start; position independent where the
@@ -86,7 +94,13 @@ $name/share/man/man1/kx2w.1"
       fail "$name/bin/$program is not a static PIE"
     fi
     ! strings -a "$file" | grep -qF "$source_dir" || fail "$name/bin/$program holds the source's path"
-    for argument in MAPDEMO EPIDEMO.WAD /?; do
+    cmp -s "$unpacked/$name/share/man/man1/$page" "${pages[index]}" ||
+      fail "$name/share/man/man1/$page differs from the build's page"
+  done
+  local argument
+  for program in "${level_finders[@]}"; do
+    local file=$unpacked/$name/bin/$program
+    for argument in "${demos[@]}" "${demos[@]/%/.WAD}" /?; do
       local got=0 want=0
       (cd "$native_dir/examples" && "${emulator[@]}" "$file" "$argument") >"$unpacked/got" 2>&1 || got=$?
       (cd "$native_dir/examples" && "$native_dir/$program" "$argument") >"$unpacked/want" 2>&1 || want=$?
@@ -94,8 +108,6 @@ $name/share/man/man1/kx2w.1"
         fail "$name/bin/$program $argument does not write what $native_dir/$program writes"
       [ "$got" = "$want" ] || fail "$name/bin/$program $argument exits with $got, not $want"
     done
-    cmp -s "$unpacked/$name/share/man/man1/$program.1" "$native_dir/man/$program.1" ||
-      fail "$name/share/man/man1/$program.1 differs from the build's page"
   done
   for file in LICENSE README.md; do
     cmp -s "$unpacked/$name/share/doc/kestrix/$file" "$source_dir/$file" ||
@@ -106,10 +118,11 @@ $name/share/man/man1/kx2w.1"
 }
 
 # The archives' programs are held to what the native ones write, so the
-# native ones must themselves list the examples' levels.
-(cd "$native_dir/examples" && "$native_dir/kx2w" MAPDEMO && "$native_dir/kx1w" EPIDEMO) |
-  tr -d '\r' | grep -qz 'MAP10 MAP11 MAP12 .*E2M1 E2M2 ' ||
-  fail "$native_dir/kx2w and kx1w do not list the example WADs"
+# native ones must themselves list the levels of their example WADs.
+for index in "${!level_finders[@]}"; do
+  (cd "$native_dir/examples" && "$native_dir/${level_finders[index]}" "${demos[index]}") |
+    grep -q '^    [^ ]' || fail "$native_dir/${level_finders[index]} does not list ${demos[index]}.WAD"
+done
 
 for arch in "$@"; do
   make_archive "$arch"

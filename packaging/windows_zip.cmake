@@ -1,20 +1,21 @@
-# Makes the zip of the Windows programs: KX2W.EXE, KX1W.EXE, README.TXT and
+# Makes the zip of the Windows programs: the programs, README.TXT and
 # LICENSE, the two texts with CR LF line ends. Run as cmake -P with
 #   SOURCE_DIR   the source tree (docs/README-windows.txt, LICENSE),
-#   WINDOWS_DIR  where KX2W.EXE and KX1W.EXE were built,
+#   WINDOWS_DIR  where the programs were built,
+#   PROGRAMS     their names, separated by commas (KX2W.EXE,KX1W.EXE),
 #   ZIP_FILE     the zip to write,
 #   ZIP          Info-ZIP's zip.
 # When the programs are not there it says so and writes nothing. The same
 # files give the same bytes: the members in a fixed order with fixed modes,
 # no owners or extra times (zip -X), and, when SOURCE_DATE_EPOCH is set, that
 # time as every member's time.
-foreach(setting SOURCE_DIR WINDOWS_DIR ZIP_FILE ZIP)
+foreach(setting SOURCE_DIR WINDOWS_DIR PROGRAMS ZIP_FILE ZIP)
   if(NOT DEFINED ${setting})
     message(FATAL_ERROR "windows_zip.cmake needs -D ${setting}=...")
   endif()
 endforeach()
 
-set(programs KX2W.EXE KX1W.EXE)
+string(REPLACE "," ";" programs "${PROGRAMS}")
 foreach(program ${programs})
   if(NOT EXISTS ${WINDOWS_DIR}/${program})
     message(STATUS "Windows zip skipped: ${WINDOWS_DIR}/${program} is not built "

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,7 +47,7 @@ class BreakOffTest : public testing::Test {
     dir_ = new TempDir;
     const std::string wad = LevelsWad(kEntries);
     ASSERT_TRUE(WriteFileBytes(dir_->Path("ALL.WAD"), wad));
-    listing_ = new ModelOutcome(ModelListing("ALL.WAD", wad, true));
+    listing_ = new ModelOutcome(ModelListing("ALL.WAD", wad, LevelPattern::MapNumber));
   }
   static void TearDownTestSuite() {
     delete listing_;
@@ -98,6 +97,14 @@ bool ReadPipe(int pipe, std::string& into, std::size_t until, bool slow) {
   return true;
 }
 
+// Into a file nothing holds the program back, so the race with it may be
+// lost: when the test is not scheduled between the moment and the end of the
+// listing (on a busy machine), the signal comes after the whole listing is
+// out, and a broken-off run cannot be told from one that ignores the signal.
+// Such a run is made again, up to this many times; a program that ignores the
+// signal loses every one and fails.
+constexpr int kRunsPerMoment = 20;
+
 TEST_F(BreakOffTest, IntoAFileTheOutputIsAPrefixOfTheListing) {
   std::mt19937 seeded(20261222);
   // Up to 40 % of the listing: the run still has most of its work before it.
@@ -107,19 +114,24 @@ TEST_F(BreakOffTest, IntoAFileTheOutputIsAPrefixOfTheListing) {
       const std::size_t moment = moments(seeded);
       SCOPED_TRACE(std::string(strsignal(signalNumber)) + " after " + std::to_string(moment) +
                    " bytes");
-      const std::string path = dir_->Path("out.txt");
-      int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-      ASSERT_GE(out, 0);
-      pid_t child = StartProcess(kListAll, dir_->path, -1, out);
-      struct stat written;
-      const auto deadline = Clock::now() + std::chrono::seconds(30);
-      while (fstat(out, &written) == 0 && static_cast<std::size_t>(written.st_size) < moment &&
-             StillRunning(child) && Clock::now() < deadline) {
+      for (int run = 1;; ++run) {
+        const std::string path = dir_->Path("out.txt");
+        int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(out, 0);
+        pid_t child = StartProcess(kListAll, dir_->path, -1, out);
+        struct stat written;
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (fstat(out, &written) == 0 && static_cast<std::size_t>(written.st_size) < moment &&
+               StillRunning(child) && Clock::now() < deadline) {
+        }
+        kill(child, signalNumber);
+        std::optional<int> status = WaitWithDeadline(child, 30);
+        close(out);
+        const std::string output = ReadFileBytes(path);
+        if (output.size() == listing_->output.size() && run < kRunsPerMoment) continue;
+        ExpectBrokenOff(output, moment, signalNumber, status);
+        break;
       }
-      kill(child, signalNumber);
-      std::optional<int> status = WaitWithDeadline(child, 30);
-      close(out);
-      ExpectBrokenOff(ReadFileBytes(path), moment, signalNumber, status);
     }
   }
 }
@@ -232,14 +244,7 @@ TEST_F(BreakOffTest, SignalJustBeforeAWriteWaitsLeavesOneFurtherSignalToEndTheRu
       -1, out[1]);
   close(out[1]);
   // Once the pipe is full, the program waits inside its write.
-  const int capacity = fcntl(out[0], F_GETPIPE_SZ);
-  ASSERT_GT(capacity, 0);
-  int held = 0;
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while ((ioctl(out[0], FIONREAD, &held) != 0 || held < capacity) && StillRunning(child) &&
-         Clock::now() < deadline) {
-    usleep(1000);
-  }
+  EXPECT_TRUE(WaitUntilPipeIsFull(out[0], child, 30)) << "the pipe did not fill";
   kill(child, SIGINT);
   std::optional<int> status = WaitWithDeadline(child, 20);
   close(out[0]);

@@ -1,17 +1,27 @@
-// Descriptors of any number and any way open: a wait on a descriptor past
-// 1023 behaves as on a low one, and a descriptor open the wrong way round for
-// what the console does with it is reported at once, never waited on.
+// Descriptors of any number, any way open and of any kind: a wait on a
+// descriptor past 1023 behaves as on a low one, a descriptor open the wrong
+// way round for what the console does with it is reported at once, and one
+// that never reports it is ready for what the console does with it, although
+// that fails or succeeds at once, is never waited on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,8 +105,10 @@ TEST(DescriptorTest, WaitsPastDescriptor1023AsOnALowOne) {
     int exitCode;
   } cases[] = {
       // No seek on either: the header is read, the seek to the directory refused.
-      {"a FIFO whose header comes late", false, false, "Runtime error 29 at 0002:0002.\n", 29},
-      {"a pipe whose header comes late", true, false, "Runtime error 29 at 0002:0002.\n", 29},
+      {"a FIFO whose header comes late", false, false,
+       RunTimeErrorReport(29, places::kSeekDirectory), 29},
+      {"a pipe whose header comes late", true, false,
+       RunTimeErrorReport(29, places::kSeekDirectory), 29},
       {"a FIFO waited on, broken off", false, true, "", 255},
       {"a pipe waited on, broken off", true, true, "", 255},
   };
@@ -156,14 +168,14 @@ TEST(DescriptorTest, DescriptorOpenTheWrongWayRoundIsReportedAtOnce) {
   } cases[] = {
       // Standard input is the test's pipe, which nothing is written to.
       {"standard output the read end of a pipe", "exec \"$@\" >&0", "MAP", "",
-       "Runtime error 9 at 0003:0001.\n"},
+       RunTimeErrorReport(9, places::kConsoleWrite)},
       {"standard input the write end of a pipe", "exec \"$@\" <&1", "", kKx2wPrompt,
-       "Runtime error 9 at 0003:0002.\n"},
+       RunTimeErrorReport(9, places::kConsoleRead)},
       // The WAD is then opened as descriptor 1, for reading only.
       {"standard output closed, a FIFO not a WAD", "exec \"$@\" >&-", fifo, "",
-       "Runtime error 9 at 0003:0001.\n"},
+       RunTimeErrorReport(9, places::kConsoleWrite)},
       {"standard output closed, a file not a WAD", "exec \"$@\" >&-", "NOTE.TXT", "",
-       "Runtime error 9 at 0003:0001.\n"},
+       RunTimeErrorReport(9, places::kConsoleWrite)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -180,5 +192,145 @@ TEST(DescriptorTest, DescriptorOpenTheWrongWayRoundIsReportedAtOnce) {
   }
   close(writer);
 }
+
+// Closes a socket that could not be set up, and gives -1 with the error
+// number of what failed.
+int Discard(int socket) {
+  const int error = errno;
+  close(socket);
+  errno = error;
+  return -1;
+}
+
+// A listening socket on the loopback's TCP, as an inetd "wait" service or a
+// socket-activated one hands it over.
+int ListeningTcpSocket(const std::string&) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (socket >= 0 && (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                      listen(socket, 1) != 0)) {
+    return Discard(socket);
+  }
+  return socket;
+}
+
+// A listening Unix socket of the type, bound in the directory.
+int ListeningUnixSocket(const std::string& directory, int type) {
+  const int socket = ::socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = directory + "/listening." + std::to_string(type);
+  if (socket < 0) return -1;
+  if (path.size() >= sizeof address.sun_path) {
+    errno = ENAMETOOLONG;
+    return Discard(socket);
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(socket, 1) != 0) {
+    return Discard(socket);
+  }
+  return socket;
+}
+
+int ListeningUnixStreamSocket(const std::string& directory) {
+  return ListeningUnixSocket(directory, SOCK_STREAM);
+}
+
+int ListeningUnixPacketSocket(const std::string& directory) {
+  return ListeningUnixSocket(directory, SOCK_SEQPACKET);
+}
+
+int EpollDescriptor(const std::string&) { return epoll_create1(EPOLL_CLOEXEC); }
+
+int UnarmedTimer(const std::string&) { return timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC); }
+
+int SignalDescriptor(const std::string&) {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGUSR1);
+  return signalfd(-1, &signals, SFD_CLOEXEC);
+}
+
+// /dev/random takes writes at once and reports no room for them.
+int DevRandom(const std::string&) { return open("/dev/random", O_WRONLY | O_CLOEXEC); }
+
+// A FIFO that never had a writer, opened without waiting and then made to
+// wait: it holds back its hang-up from a wait, while its read gives the end.
+int FifoThatNeverHadAWriter(const std::string& directory) {
+  const std::string fifo = directory + "/lonely.fifo";
+  if (mkfifo(fifo.c_str(), 0600) != 0) return -1;
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (reader >= 0) fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+  return reader;
+}
+
+// A descriptor as standard output or input that never reports it is ready
+// for what the console does with it, and how the run ends at once.
+struct NeverReadyCase {
+  const char* what;
+  int (*make)(const std::string& directory);  // -1, errno set: the system cannot.
+  bool asOutput;  // Else as input, at the prompt, with standard output a pipe.
+  std::string output;
+  std::string error;
+  int exitCode;    // When the run exits.
+  int signal = 0;  // When a signal ends it.
+};
+
+void PrintTo(const NeverReadyCase& c, std::ostream* out) { *out << c.what; }
+
+const NeverReadyCase kNeverReadyCases[] = {
+    // The write is refused with EPIPE, which raises SIGPIPE.
+    {"output a listening TCP socket", ListeningTcpSocket, true, "", "", -1, SIGPIPE},
+    {"output a listening Unix socket", ListeningUnixStreamSocket, true, "",
+     RunTimeErrorReport(107, places::kConsoleWrite), 107},
+    {"output a listening Unix packet socket", ListeningUnixPacketSocket, true, "",
+     RunTimeErrorReport(107, places::kConsoleWrite), 107},
+    {"output an epoll descriptor", EpollDescriptor, true, "",
+     RunTimeErrorReport(22, places::kConsoleWrite), 22},
+    {"output a timerfd", UnarmedTimer, true, "", RunTimeErrorReport(22, places::kConsoleWrite), 22},
+    {"output a signalfd", SignalDescriptor, true, "", RunTimeErrorReport(22, places::kConsoleWrite),
+     22},
+    // The listing goes into the kernel's entropy pool.
+    {"output /dev/random", DevRandom, true, "", "", 0},
+    {"input a listening TCP socket", ListeningTcpSocket, false, kKx2wPrompt,
+     RunTimeErrorReport(107, places::kConsoleRead), 107},
+    {"input a listening Unix socket", ListeningUnixStreamSocket, false, kKx2wPrompt,
+     RunTimeErrorReport(22, places::kConsoleRead), 22},
+    {"input a listening Unix packet socket", ListeningUnixPacketSocket, false, kKx2wPrompt,
+     RunTimeErrorReport(107, places::kConsoleRead), 107},
+    {"input an epoll descriptor", EpollDescriptor, false, kKx2wPrompt,
+     RunTimeErrorReport(22, places::kConsoleRead), 22},
+    // The end of the input, with nothing typed: an empty name.
+    {"input a FIFO that never had a writer", FifoThatNeverHadAWriter, false, kKx2wPrompt + "\r\n",
+     "", 1},
+};
+
+class NeverReadyTest : public testing::TestWithParam<NeverReadyCase> {};
+
+TEST_P(NeverReadyTest, RunEndsAtOnce) {
+  const NeverReadyCase& c = GetParam();
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir.Path("ONE.WAD"), WadBytes("PWAD", {"MAP01"})));
+  const int descriptor = c.make(dir.path);
+  if (descriptor < 0) GTEST_SKIP() << "this system cannot make it: " << std::strerror(errno);
+  std::vector<std::string> command{KX2W_PATH};
+  if (c.asOutput) command.push_back("ONE");
+  ProcessOptions options;
+  options.workingDirectory = dir.path;
+  options.timeoutSeconds = kDeadlineSeconds;
+  (c.asOutput ? options.outputDescriptor : options.inputDescriptor) = descriptor;
+  ProcessResult result = RunProcess(ProgramCommand(command), options);
+  close(descriptor);
+  ASSERT_FALSE(result.timedOut) << "the run waited";
+  EXPECT_EQ(result.output, c.output);
+  EXPECT_EQ(result.error, c.error);
+  EXPECT_EQ(result.exitCode, c.exitCode);
+  EXPECT_EQ(result.signal, c.signal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NeverReadyTest, testing::ValuesIn(kNeverReadyCases));
 
 }  // namespace

@@ -12,11 +12,10 @@
 #include "levelfinder/list_levels.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/report_model.h"
+#include "tests/support/tested_programs.h"
 #include "tools/wad_builder.h"
 
 namespace {
-
-// The entries that fill the read-ahead exactly.
 
 constexpr int kFilesPerBlock = 100;
 constexpr int kBlocks = 8;
@@ -150,14 +149,14 @@ TEST_P(DifferentialTest, ProgramsPrintWhatTheModelSays) {
   for (int file = 0; file < kFilesPerBlock; ++file) {
     const std::string bytes = file % 2 == 0 ? GeneratedWad(draw) : MutatedWad(draw);
     ASSERT_TRUE(WriteFileBytes(dir.Path("CASE.WAD"), bytes));
-    for (bool mapLevels : {true, false}) {
-      const ModelOutcome expected = ModelListing("CASE", bytes, mapLevels);
+    for (const TestedLevelFinder& program : kTestedLevelFinders) {
+      const ModelOutcome expected = ModelListing("CASE", bytes, program.variant.levelPattern);
       ProcessOptions options;
       options.workingDirectory = dir.path;
       ProcessResult result =
-          RunProcess(ProgramCommand({mapLevels ? KX2W_PATH : KX1W_PATH, "CASE"}), options);
-      SCOPED_TRACE("block " + std::to_string(GetParam()) + " file " + std::to_string(file) +
-                   (mapLevels ? " kx2w" : " kx1w"));
+          RunProcess(ProgramCommand({std::string(program.path), "CASE"}), options);
+      SCOPED_TRACE("block " + std::to_string(GetParam()) + " file " + std::to_string(file) + " " +
+                   std::string(program.name));
       EXPECT_EQ(result.output, expected.output);
       EXPECT_EQ(result.error, expected.errorReport.empty() ? "" : expected.errorReport + "\n");
       ASSERT_EQ(result.exitCode, expected.exitCode);

@@ -2,12 +2,14 @@
 // installed programs run on the example WADs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/support/expected_output.h"
 #include "tests/support/packaging_support.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/tested_programs.h"
 #include "tools/file_bytes.h"
 
 namespace {
@@ -34,39 +36,50 @@ TempDir* InstallTest::prefix;
 ProcessResult* InstallTest::installRun;
 
 TEST_F(InstallTest, InstallsTheProgramsTheirManualPagesAndTheDocsOnly) {
-  EXPECT_EQ(RegularFilesUnder(prefix->path),
-            (std::vector<std::string>{"bin/kx1w", "bin/kx2w", "share/doc/kestrix/LICENSE",
-                                      "share/doc/kestrix/README.md", "share/man/man1/kx1w.1",
-                                      "share/man/man1/kx2w.1"}));
+  std::vector<std::string> expected{"share/doc/kestrix/LICENSE", "share/doc/kestrix/README.md"};
+  for (const InstalledProgram& program : kInstalledPrograms) {
+    expected.push_back("bin/" + std::string(program.name));
+    expected.push_back("share/man/man1/" + std::string(ManPageName(program)));
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(RegularFilesUnder(prefix->path), expected);
   for (const char* doc : {"README.md", "LICENSE"}) {
     EXPECT_EQ(ReadFileBytes(prefix->Path("share/doc/kestrix/") + doc),
               ReadFileBytes(kSourceDir + "/" + doc))
         << doc;
   }
-  for (const char* page : {"kx2w.1", "kx1w.1"}) {
+  for (const InstalledProgram& program : kInstalledPrograms) {
+    const std::string page(ManPageName(program));
     std::string installed = ReadFileBytes(prefix->Path("share/man/man1/") + page);
-    EXPECT_EQ(installed, ReadFileBytes(kManDir + "/" + page)) << page;
+    EXPECT_EQ(installed, ReadFileBytes(std::string(program.manPage))) << page;
     EXPECT_NE(installed.find("\"Kestrix " + kVersion + "\""), std::string::npos) << page;
   }
 }
 
 struct InstalledRun {
-  const char* program;
-  const char* argument;
+  std::string program;
+  std::string argument;
   std::string output;
   int exitCode;
 };
 
+// Each level finder lists its example WAD, finds no level in those of
+// another pattern, and shows its help screen.
 TEST_F(InstallTest, InstalledProgramsListTheExampleWads) {
-  const InstalledRun runs[] = {
-      {"kx2w", "MAPDEMO", kMapDemoListing, 0},
-      {"kx1w", "EPIDEMO", kEpiDemoListing, 0},
-      {"kx2w", "EPIDEMO.WAD", kNoLevels, 0},
-      {"kx1w", "MAPDEMO.WAD", kNoLevels, 0},
-      {"kx2w", "/?", kKx2wHelp, 1},
-  };
+  std::vector<InstalledRun> runs;
+  for (const TestedLevelFinder& program : kTestedLevelFinders) {
+    const std::string name(program.name);
+    runs.push_back({name, std::string(program.demo), std::string(program.demoListing), 0});
+    for (const TestedLevelFinder& other : kTestedLevelFinders) {
+      if (other.name == program.name) continue;
+      const bool samePattern = other.variant.levelPattern == program.variant.levelPattern;
+      runs.push_back({name, std::string(other.demo) + ".WAD",
+                      samePattern ? std::string(other.demoListing) : kNoLevels, 0});
+    }
+    runs.push_back({name, "/?", HelpScreen(program.variant), 1});
+  }
   for (const InstalledRun& run : runs) {
-    SCOPED_TRACE(std::string(run.program) + " " + run.argument);
+    SCOPED_TRACE(run.program + " " + run.argument);
     ProcessOptions options;
     options.workingDirectory = kExamplesDir;
     ProcessResult result =

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "levelfinder/list_levels.h"
+#include "tests/support/expected_output.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/report_model.h"
 #include "tools/wad_builder.h"
@@ -15,8 +16,6 @@
 namespace {
 
 const std::string kKx2w = KX2W_PATH;
-
-// The entries that fill the read-ahead exactly.
 
 // count names, MAP01 to MAP99 over and over, each followed by a map lump
 // when withLumps.
@@ -45,7 +44,8 @@ TEST(LongDirectoryTest, ListsEveryLevelAcrossRefillsOfTheReadAhead) {
     const std::string wad = WadBytes("PWAD", names);
     ASSERT_TRUE(WriteFileBytes(dir.Path("LONG.WAD"), wad));
     ProcessResult result = RunProcess(ProgramCommand({kKx2w, dir.Path("LONG.WAD")}));
-    EXPECT_EQ(result.output, ModelListing("LONG.WAD", wad, true).output) << c.entries << " entries";
+    EXPECT_EQ(result.output, ModelListing("LONG.WAD", wad, LevelPattern::MapNumber).output)
+        << c.entries << " entries";
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.exitCode, 0);
   }
@@ -60,8 +60,9 @@ TEST(LongDirectoryTest, ReportsADirectoryCutShortAfterItsLastWholeEntry) {
     bytes += std::string("MAP99\0\0", 7);  // Part of one more entry.
     ASSERT_TRUE(WriteFileBytes(dir.Path("CUT.WAD"), bytes));
     ProcessResult result = RunProcess(ProgramCommand({kKx2w, dir.Path("CUT.WAD")}));
-    EXPECT_EQ(result.output, ModelListing("CUT.WAD", bytes, true).output) << entries << " entries";
-    EXPECT_EQ(result.error, "Runtime error 100 at 0002:0003.\n");
+    EXPECT_EQ(result.output, ModelListing("CUT.WAD", bytes, LevelPattern::MapNumber).output)
+        << entries << " entries";
+    EXPECT_EQ(result.error, RunTimeErrorReport(100, places::kReadEntry));
     EXPECT_EQ(result.exitCode, 100);
   }
 }

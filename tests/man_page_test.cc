@@ -7,14 +7,13 @@
 
 #include "tests/support/packaging_support.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/tested_programs.h"
 #include "tools/file_bytes.h"
 
 namespace {
 
 const std::string kGroff = KESTRIX_GROFF;
 const std::string kMandoc = KESTRIX_MANDOC;
-
-const char* const kPages[] = {"kx2w.1", "kx1w.1"};
 
 // A checker of man(7) pages that must report nothing.
 struct ManChecker {
@@ -25,14 +24,14 @@ struct ManChecker {
 void ExpectCheckerSilent(const ManChecker& checker) {
   if (checker.tool.empty())
     GTEST_SKIP() << "checker not installed (apt-get install groff-base mandoc)";
-  for (const char* page : kPages) {
+  for (const InstalledProgram& program : kInstalledPrograms) {
     std::vector<std::string> command = {checker.tool};
     command.insert(command.end(), checker.options.begin(), checker.options.end());
-    command.push_back(kManDir + "/" + page);
+    command.emplace_back(program.manPage);
     ProcessResult result = RunProcess(command);
-    EXPECT_EQ(result.output, "") << page;
-    EXPECT_EQ(result.error, "") << page;
-    EXPECT_EQ(result.exitCode, 0) << page;
+    EXPECT_EQ(result.output, "") << program.manPage;
+    EXPECT_EQ(result.error, "") << program.manPage;
+    EXPECT_EQ(result.exitCode, 0) << program.manPage;
   }
 }
 
@@ -41,8 +40,8 @@ TEST(ManPageTest, GroffWarnsOfNothing) { ExpectCheckerSilent({kGroff, {"-ww", "-
 TEST(ManPageTest, MandocLintReportsNothing) { ExpectCheckerSilent({kMandoc, {"-T", "lint"}}); }
 
 TEST(ManPageTest, TitleLineCarriesTheVersion) {
-  for (const char* page : kPages) {
-    std::string text = ReadFileBytes(kManDir + "/" + page);
+  for (const InstalledProgram& program : kInstalledPrograms) {
+    std::string text = ReadFileBytes(std::string(program.manPage));
     std::string title = text.substr(text.find("\n.TH ") + 1);
     title = title.substr(0, title.find('\n'));
     EXPECT_NE(title.find(" \"Kestrix " + kVersion + "\" "), std::string::npos) << title;
@@ -95,9 +94,9 @@ std::vector<std::string> ExampleLines(const std::string& page) {
 }
 
 TEST(ManPageTest, ExamplesShowWhatTheProgramsWrite) {
-  for (const char* page : kPages) {
-    SCOPED_TRACE(page);
-    std::vector<std::string> lines = ExampleLines(ReadFileBytes(kManDir + "/" + page));
+  for (const InstalledProgram& program : kInstalledPrograms) {
+    SCOPED_TRACE(program.manPage);
+    std::vector<std::string> lines = ExampleLines(ReadFileBytes(std::string(program.manPage)));
     ASSERT_FALSE(lines.empty());
     ExpectExamplesShowWhatTheProgramsWrite(lines);
   }

@@ -1,16 +1,18 @@
-// Standard input and output may come as descriptors that another program
-// has set non-blocking (the flag belongs to the open pipe, which all its
-// users share). The console must then wait for them as it would otherwise:
-// a slow reader gets the whole listing, and a name typed late is still read.
+// Standard input and output that the console reaches without blocking:
+// descriptors that another program has set non-blocking (the flag belongs to
+// the open pipe, which all its users share), and sockets, which the console
+// sends to and receives from without waiting. The console must then wait for
+// them as it would otherwise: a slow reader gets the whole listing, and a
+// name typed late is still read.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/process_runner.h"
@@ -18,23 +20,6 @@
 #include "tools/wad_builder.h"
 
 namespace {
-
-// Reads the descriptor to its end.
-std::string ReadAll(int descriptor) {
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    ssize_t got = read(descriptor, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && errno == EAGAIN) {
-      pollfd ready{descriptor, POLLIN, 0};
-      poll(&ready, 1, 1000);
-      continue;
-    }
-    if (got <= 0) return text;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-}
 
 int ExitCodeOf(pid_t child) {
   int status = 0;
@@ -49,46 +34,83 @@ std::string LargeWad() {
   return WadBytes("IWAD", names);
 }
 
-TEST(NonBlockingConsoleTest, SlowReaderOfNonBlockingOutputGetsTheWholeListing) {
+// The two ends of a pipe, or of a Unix stream socket; close-on-exec.
+struct Channel {
+  int readEnd = -1;
+  int writeEnd = -1;
+};
+
+Channel PipeChannel() {
+  int ends[2] = {-1, -1};
+  EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  return {ends[0], ends[1]};
+}
+
+Channel SocketChannel() {
+  int ends[2] = {-1, -1};
+  EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  return {ends[0], ends[1]};
+}
+
+// How the console's descriptor comes: a pipe set non-blocking, or a socket.
+struct Way {
+  const char* what;
+  Channel (*make)();
+  bool nonBlocking;
+};
+
+const Way kWays[] = {{"a non-blocking pipe", PipeChannel, true},
+                     {"a socket", SocketChannel, false}};
+
+TEST(NonBlockingConsoleTest, SlowReaderGetsTheWholeListing) {
   TempDir dir;
   const std::string wad = LargeWad();
   ASSERT_TRUE(WriteFileBytes(dir.Path("BIG.WAD"), wad));
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  SetNonBlocking(out[1]);
-  pid_t child = StartProcess(ProgramCommand({KX2W_PATH, "BIG"}), dir.path, -1, out[1]);
-  close(out[1]);
-  // The pipe fills up long before the reader starts.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const std::string output = ReadAll(out[0]);
-  close(out[0]);
-  EXPECT_EQ(ExitCodeOf(child), 0);
-  EXPECT_TRUE(output == ModelListing("BIG", wad, true).output)
-      << output.size() << " bytes of output";
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.what);
+    Channel out = way.make();
+    if (way.nonBlocking) SetNonBlocking(out.writeEnd);
+    pid_t child = StartProcess(ProgramCommand({KX2W_PATH, "BIG"}), dir.path, -1, out.writeEnd);
+    close(out.writeEnd);
+    // The reader starts once the channel is full and the program waits to write.
+    EXPECT_TRUE(WaitUntilAsleep(child, 30)) << "the program did not wait to write";
+    const std::string output = ReadToEnd(out.readEnd);
+    close(out.readEnd);
+    EXPECT_EQ(ExitCodeOf(child), 0);
+    EXPECT_TRUE(output == ModelListing("BIG", wad, LevelPattern::MapNumber).output)
+        << output.size() << " bytes of output";
+  }
 }
 
-TEST(NonBlockingConsoleTest, NameTypedLateOnNonBlockingInputIsRead) {
+TEST(NonBlockingConsoleTest, NameTypedLateIsRead) {
   TempDir dir;
   ASSERT_TRUE(WriteFileBytes(dir.Path("LATE.WAD"), WadBytes("PWAD", {"MAP03"})));
-  int in[2], out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
-  SetNonBlocking(in[0]);
-  pid_t child = StartProcess(ProgramCommand({KX2W_PATH}), dir.path, in[0], out[1]);
-  close(in[0]);
-  close(out[1]);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  // A program that has stopped reading makes this write fail, not end the test.
+  // A program that has stopped reading makes a write fail, not end the test.
   signal(SIGPIPE, SIG_IGN);
-  EXPECT_EQ(write(in[1], "LATE\n", 5), 5);
-  close(in[1]);
-  const std::string output = ReadAll(out[0]);
-  close(out[0]);
-  EXPECT_EQ(ExitCodeOf(child), 0);
-  EXPECT_EQ(output,
-            "Wad file Name (for DooM II or HeXen)?LATE\r\n"
-            "The following level(s) were found in this PWAD wad:\r\n"
-            "    MAP03 \r\n");
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.what);
+    Channel in = way.make();
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    if (way.nonBlocking) SetNonBlocking(in.readEnd);
+    pid_t child = StartProcess(ProgramCommand({KX2W_PATH}), dir.path, in.readEnd, out[1]);
+    close(in.readEnd);
+    close(out[1]);
+    // The name comes once the program waits for it: the prompt is out, and it
+    // sleeps, having found the input empty.
+    pollfd prompt{out[0], POLLIN, 0};
+    EXPECT_EQ(poll(&prompt, 1, 30000), 1) << "no prompt";
+    EXPECT_TRUE(WaitUntilAsleep(child, 30)) << "the program did not wait for the name";
+    EXPECT_EQ(write(in.writeEnd, "LATE\n", 5), 5);
+    close(in.writeEnd);
+    const std::string output = ReadToEnd(out[0]);
+    close(out[0]);
+    EXPECT_EQ(ExitCodeOf(child), 0);
+    EXPECT_EQ(output,
+              "Wad file Name (for DooM II or HeXen)?LATE\r\n"
+              "The following level(s) were found in this PWAD wad:\r\n"
+              "    MAP03 \r\n");
+  }
 }
 
 }  // namespace

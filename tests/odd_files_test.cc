@@ -45,10 +45,10 @@ TEST(OddFilesTest, FilesThatAreNotRegularEndTheRunAtOnce) {
     std::string error;
     int exitCode;
   } cases[] = {
-      {"a FIFO with no writer", lonely, "", "Runtime error 100 at 0002:0001.\n", 100},
-      {"a FIFO whose writer stays", fed, "", "Runtime error 29 at 0002:0002.\n", 29},
-      {"/dev/null", "/dev/null", "", "Runtime error 100 at 0002:0001.\n", 100},
-      {"/dev/zero", "/dev/zero", "File /dev/zero is not in wad format.\r\n", "", 2},
+      {"a FIFO with no writer", lonely, "", RunTimeErrorReport(100, places::kReadHeader), 100},
+      {"a FIFO whose writer stays", fed, "", RunTimeErrorReport(29, places::kSeekDirectory), 29},
+      {"/dev/null", "/dev/null", "", RunTimeErrorReport(100, places::kReadHeader), 100},
+      {"/dev/zero", "/dev/zero", NotInWadFormat("/dev/zero"), "", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -68,8 +68,9 @@ TEST(OddFilesTest, RefusedReadOfTheTypedNameIsReported) {
     std::string error;
     int exitCode;
   } cases[] = {
-      {"standard input closed", "exec \"$@\" <&-", "Runtime error 9 at 0003:0002.\n", 9},
-      {"standard input a directory", "exec \"$@\" </", "Runtime error 21 at 0003:0002.\n", 21},
+      {"standard input closed", "exec \"$@\" <&-", RunTimeErrorReport(9, places::kConsoleRead), 9},
+      {"standard input a directory", "exec \"$@\" </", RunTimeErrorReport(21, places::kConsoleRead),
+       21},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 // zip of the Windows programs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "tests/support/expected_output.h"
 #include "tests/support/packaging_support.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/tested_programs.h"
 #include "tools/file_bytes.h"
 
 namespace {
@@ -93,17 +95,19 @@ TEST_F(DebianPackageTest, HoldsTheProgramsManualPagesAndDocs) {
   std::istringstream lines(listing.output);
   for (std::string line; std::getline(lines, line);) {
     if (line.empty() || line[0] == 'd') continue;
-    files.push_back(line.substr(0, 10) + " " + line.substr(line.rfind(' ') + 1));
+    files.push_back(line.substr(line.rfind(' ') + 1) + " " + line.substr(0, 10));
   }
-  EXPECT_EQ(files, (std::vector<std::string>{
-                       "-rwxr-xr-x ./usr/bin/kx1w",
-                       "-rwxr-xr-x ./usr/bin/kx2w",
-                       "-rw-r--r-- ./usr/share/doc/kestrix/README.md.gz",
-                       "-rw-r--r-- ./usr/share/doc/kestrix/changelog.gz",
-                       "-rw-r--r-- ./usr/share/doc/kestrix/copyright",
-                       "-rw-r--r-- ./usr/share/man/man1/kx1w.1.gz",
-                       "-rw-r--r-- ./usr/share/man/man1/kx2w.1.gz",
-                   }));
+  std::vector<std::string> expected{"./usr/share/doc/kestrix/README.md.gz -rw-r--r--",
+                                    "./usr/share/doc/kestrix/changelog.gz -rw-r--r--",
+                                    "./usr/share/doc/kestrix/copyright -rw-r--r--"};
+  for (const InstalledProgram& program : kInstalledPrograms) {
+    expected.push_back("./usr/bin/" + std::string(program.name) + " -rwxr-xr-x");
+    expected.push_back("./usr/share/man/man1/" + std::string(ManPageName(program)) +
+                       ".gz -rw-r--r--");
+  }
+  std::sort(expected.begin(), expected.end());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, expected);
 }
 
 // The text of the DEP-5 paragraph that begins with firstLine, on the lines
@@ -146,15 +150,15 @@ TEST_F(DebianPackageTest, ProgramsAreStrippedWithoutCommentSection) {
   if (kReadelf.empty()) GTEST_SKIP() << "readelf not installed (apt-get install binutils)";
   TempDir root;
   ASSERT_EQ(Unpack(root).exitCode, 0);
-  for (const char* program : {"kx2w", "kx1w"}) {
-    const std::string path = root.Path("usr/bin/") + program;
+  for (const InstalledProgram& program : kInstalledPrograms) {
+    const std::string path = root.Path("usr/bin/") + std::string(program.name);
     std::string type = RunProcess({kFileTool, "-b", path}).output;
-    EXPECT_NE(type.find(", stripped"), std::string::npos) << program << ": " << type;
+    EXPECT_NE(type.find(", stripped"), std::string::npos) << program.name << ": " << type;
     ProcessResult sections = RunProcess({kReadelf, "-W", "-S", path});
     ASSERT_EQ(sections.exitCode, 0) << sections.error;
     EXPECT_NE(sections.output.find(" .text "), std::string::npos) << sections.output;
-    EXPECT_EQ(sections.output.find(" .comment "), std::string::npos) << program;
-    EXPECT_EQ(sections.output.find(" .symtab "), std::string::npos) << program;
+    EXPECT_EQ(sections.output.find(" .comment "), std::string::npos) << program.name;
+    EXPECT_EQ(sections.output.find(" .symtab "), std::string::npos) << program.name;
   }
 }
 
@@ -181,14 +185,15 @@ TEST_F(DebianPackageTest, ProgramsPassHardeningCheck) {
   if (!kHardened) GTEST_SKIP() << kNotHardened;
   TempDir root;
   ASSERT_EQ(Unpack(root).exitCode, 0);
-  for (const char* program : {"kx2w", "kx1w"}) {
-    ProcessResult check =
-        RunProcess({kHardeningCheck, "--nocfprotection", root.Path("usr/bin/") + program});
+  for (const InstalledProgram& program : kInstalledPrograms) {
+    ProcessResult check = RunProcess(
+        {kHardeningCheck, "--nocfprotection", root.Path("usr/bin/") + std::string(program.name)});
     EXPECT_EQ(check.exitCode, 0) << check.output << check.error;
     for (const char* feature : {"Position Independent Executable: yes", "Stack protected: yes",
                                 "Fortify Source functions: yes", "Read-only relocations: yes",
                                 "Immediate binding: yes"}) {
-      EXPECT_NE(check.output.find(feature), std::string::npos) << program << ": " << check.output;
+      EXPECT_NE(check.output.find(feature), std::string::npos)
+          << program.name << ": " << check.output;
     }
   }
 }
@@ -211,27 +216,52 @@ TEST_F(DebianPackageTest, UnpackedProgramsAndPagesWork) {
   ASSERT_EQ(unpack.exitCode, 0) << unpack.error;
   ProcessOptions inExamples;
   inExamples.workingDirectory = kExamplesDir;
-  EXPECT_EQ(RunProcess(ProgramCommand({root.Path("usr/bin/kx2w"), "MAPDEMO"}), inExamples).output,
-            kMapDemoListing);
-  EXPECT_EQ(RunProcess(ProgramCommand({root.Path("usr/bin/kx1w"), "EPIDEMO"}), inExamples).output,
-            kEpiDemoListing);
-  for (const char* page : {"kx2w.1", "kx1w.1"}) {
+  for (const TestedLevelFinder& program : kTestedLevelFinders) {
+    const std::string path = root.Path("usr/bin/") + std::string(program.name);
+    EXPECT_EQ(RunProcess(ProgramCommand({path, std::string(program.demo)}), inExamples).output,
+              program.demoListing);
+  }
+  for (const InstalledProgram& program : kInstalledPrograms) {
+    const std::string page(ManPageName(program));
     ProcessResult unzipped =
         RunProcess({kGzip, "-dc", root.Path("usr/share/man/man1/") + page + ".gz"});
-    EXPECT_EQ(unzipped.output, ReadFileBytes(kManDir + "/" + page)) << page;
+    EXPECT_EQ(unzipped.output, ReadFileBytes(std::string(program.manPage))) << page;
   }
 }
 
-// Runs the zip step on the programs in windowsDir, writing zipFile; with
-// SOURCE_DATE_EPOCH set to epoch unless it is empty.
+// The Windows programs of the installed ones, in their order.
+std::vector<std::string> WindowsPrograms() {
+  std::vector<std::string> names;
+  for (const InstalledProgram& program : kInstalledPrograms)
+    names.emplace_back(program.windowsName);
+  return names;
+}
+
+// Runs the zip step on the Windows programs in windowsDir, writing zipFile;
+// with SOURCE_DATE_EPOCH set to epoch unless it is empty.
 ProcessResult MakeWindowsZip(const std::string& windowsDir, const std::string& zipFile,
                              const std::string& epoch = "") {
   std::vector<std::string> command = {kCmake, "-E", "env", "--unset=SOURCE_DATE_EPOCH"};
   if (!epoch.empty()) command.push_back("SOURCE_DATE_EPOCH=" + epoch);
-  command.insert(command.end(), {kCmake, "-D", "SOURCE_DIR=" + kSourceDir, "-D",
-                                 "WINDOWS_DIR=" + windowsDir, "-D", "ZIP_FILE=" + zipFile, "-D",
-                                 "ZIP=" + kZip, "-P", kSourceDir + "/packaging/windows_zip.cmake"});
+  std::string programs;
+  for (const std::string& name : WindowsPrograms())
+    programs += (programs.empty() ? "" : ",") + name;
+  command.insert(command.end(),
+                 {kCmake, "-D", "SOURCE_DIR=" + kSourceDir, "-D", "WINDOWS_DIR=" + windowsDir, "-D",
+                  "PROGRAMS=" + programs, "-D", "ZIP_FILE=" + zipFile, "-D", "ZIP=" + kZip, "-P",
+                  kSourceDir + "/packaging/windows_zip.cmake"});
   return RunProcess(command);
+}
+
+// Stand-ins for the Windows programs in directory: files of the source,
+// each another than the one before it. With all but the last, that one is
+// missing.
+void WriteStandIns(const TempDir& directory, bool allButTheLast = false) {
+  const std::vector<std::string> names = WindowsPrograms();
+  for (std::size_t at = 0; at + (allButTheLast ? 1 : 0) < names.size(); ++at) {
+    ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + (at % 2 == 0 ? "/LICENSE" : "/README.md"),
+                                           directory.Path(names[at])));
+  }
 }
 
 // The text with each LF made CR LF.
@@ -241,17 +271,19 @@ std::string WithCrLf(const std::string& text) {
   return converted;
 }
 
-// Checks a zip made from the programs in windowsDir, unpacked with CMake's
-// own tar as a user's unzip would.
-// Checks the zip at zip, made of the programs in windowsDir.
+// Checks the zip at zip, made of the programs in windowsDir, unpacked with
+// CMake's own tar as a user's unzip would: the programs in their order, then
+// the two texts.
 void ExpectWindowsZip(const std::string& zip, const std::string& windowsDir) {
   ProcessResult listing = RunProcess({kCmake, "-E", "tar", "tf", zip});
-  EXPECT_EQ(listing.output, "KX2W.EXE\nKX1W.EXE\nREADME.TXT\nLICENSE\n");
+  std::string members;
+  for (const std::string& name : WindowsPrograms()) members += name + "\n";
+  EXPECT_EQ(listing.output, members + "README.TXT\nLICENSE\n");
   TempDir unpacked;
   ProcessOptions inUnpacked;
   inUnpacked.workingDirectory = unpacked.path;
   ASSERT_EQ(RunProcess({kCmake, "-E", "tar", "xf", zip}, inUnpacked).exitCode, 0);
-  for (const char* program : {"KX2W.EXE", "KX1W.EXE"}) {
+  for (const std::string& program : WindowsPrograms()) {
     EXPECT_EQ(ReadFileBytes(unpacked.Path(program)), ReadFileBytes(windowsDir + "/" + program))
         << program;
   }
@@ -276,7 +308,9 @@ struct WindowsBuild {
   const char* name;         // In the zip's name: x64 or x86.
   const char* makeCommand;  // What builds it.
   std::string directory;
-  const char* fileType;  // What `file` says of its programs.
+  // What `file` says of its programs, before and after their subsystem.
+  const char* fileTypeStart;
+  const char* fileTypeEnd;
 };
 
 void PrintTo(const WindowsBuild& build, std::ostream* out) { *out << build.name; }
@@ -286,10 +320,11 @@ class BuiltWindowsZipTest : public WindowsZipTest,
 
 TEST_P(BuiltWindowsZipTest, HoldsTheBuiltProgramsStrippedReadmeAndLicense) {
   const WindowsBuild& build = GetParam();
-  if (!std::filesystem::exists(build.directory + "/KX2W.EXE") ||
-      !std::filesystem::exists(build.directory + "/KX1W.EXE")) {
-    GTEST_SKIP() << "no KX2W.EXE and KX1W.EXE in " << build.directory << " (" << build.makeCommand
-                 << " builds them)";
+  for (const std::string& program : WindowsPrograms()) {
+    if (!std::filesystem::exists(build.directory + "/" + program)) {
+      GTEST_SKIP() << "no " << program << " in " << build.directory << " (" << build.makeCommand
+                   << " builds it)";
+    }
   }
   // Made as make package makes it: by the build's windows_zip target.
   const std::string zip = kBuildDir + "/kestrix-" + kVersion + "-windows-" + build.name + ".zip";
@@ -298,25 +333,27 @@ TEST_P(BuiltWindowsZipTest, HoldsTheBuiltProgramsStrippedReadmeAndLicense) {
   ASSERT_EQ(made.exitCode, 0) << made.output << made.error;
   ExpectWindowsZip(zip, build.directory);
   if (kFileTool.empty()) return;
-  for (const char* program : {"KX2W.EXE", "KX1W.EXE"}) {
-    std::string type = RunProcess({kFileTool, "-b", build.directory + "/" + program}).output;
-    EXPECT_TRUE(type.starts_with(build.fileType)) << program << ": " << type;
-    EXPECT_NE(type.find("stripped"), std::string::npos) << program << ": " << type;
+  for (const InstalledProgram& program : kInstalledPrograms) {
+    const std::string path = build.directory + "/" + std::string(program.windowsName);
+    std::string type = RunProcess({kFileTool, "-b", path}).output;
+    const std::string fileType =
+        build.fileTypeStart + std::string(program.windowsSubsystem) + build.fileTypeEnd;
+    EXPECT_TRUE(type.starts_with(fileType)) << path << ": " << type;
+    EXPECT_NE(type.find("stripped"), std::string::npos) << path << ": " << type;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, BuiltWindowsZipTest,
-    testing::Values(WindowsBuild{"x64", "make windows", kWindowsX64Dir,
-                                 "PE32+ executable (GUI) x86-64"},
+    testing::Values(WindowsBuild{"x64", "make windows", kWindowsX64Dir, "PE32+ executable (",
+                                 ") x86-64"},
                     WindowsBuild{"x86", "make windows ARCH=i686", kWindowsX86Dir,
-                                 "PE32 executable (GUI) Intel 80386"}),
+                                 "PE32 executable (", ") Intel 80386"}),
     [](const testing::TestParamInfo<WindowsBuild>& info) { return info.param.name; });
 
 TEST_F(WindowsZipTest, HoldsWhateverProgramsItIsGiven) {
   TempDir windows;
-  ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/LICENSE", windows.Path("KX2W.EXE")));
-  ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/README.md", windows.Path("KX1W.EXE")));
+  WriteStandIns(windows);
   TempDir out;
   const std::string zipName = "kestrix-" + kVersion + "-windows-x64.zip";
   ProcessResult made = MakeWindowsZip(windows.path, out.Path(zipName));
@@ -329,36 +366,38 @@ TEST_F(WindowsZipTest, HoldsWhateverProgramsItIsGiven) {
 // bytes, its members dated SOURCE_DATE_EPOCH.
 TEST_F(WindowsZipTest, SameFilesGiveTheSameBytes) {
   TempDir windows;
-  ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/LICENSE", windows.Path("KX2W.EXE")));
-  ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/README.md", windows.Path("KX1W.EXE")));
+  WriteStandIns(windows);
+  const std::string first = WindowsPrograms()[0];
   const std::string epoch = "1797931431";  // 2026-12-22 09:23:51 UTC
   ASSERT_EQ(MakeWindowsZip(windows.path, windows.Path("first.zip"), epoch).exitCode, 0);
   std::filesystem::last_write_time(
-      windows.Path("KX2W.EXE"),
-      std::filesystem::last_write_time(windows.Path("KX2W.EXE")) - std::chrono::hours(30));
+      windows.Path(first),
+      std::filesystem::last_write_time(windows.Path(first)) - std::chrono::hours(30));
   ASSERT_EQ(MakeWindowsZip(windows.path, windows.Path("second.zip"), epoch).exitCode, 0);
-  const std::string first = ReadFileBytes(windows.Path("first.zip"));
-  EXPECT_FALSE(first.empty());
-  EXPECT_EQ(ReadFileBytes(windows.Path("second.zip")), first);
+  const std::string zip = ReadFileBytes(windows.Path("first.zip"));
+  EXPECT_FALSE(zip.empty());
+  EXPECT_EQ(ReadFileBytes(windows.Path("second.zip")), zip);
   // Each member's local header: its DOS time and date (two-second steps, no
   // time zone, zip rounding up) at offset 10: 09:23:52 and 2026-12-22.
   std::size_t members = 0;
-  for (std::size_t at = 0; (at = first.find("PK\x03\x04", at)) != std::string::npos; at += 4) {
+  for (std::size_t at = 0; (at = zip.find("PK\x03\x04", at)) != std::string::npos; at += 4) {
     ++members;
-    EXPECT_EQ(first.substr(at + 10, 4), "\xFA\x4A\x96\x5D") << "member " << members;
+    EXPECT_EQ(zip.substr(at + 10, 4), "\xFA\x4A\x96\x5D") << "member " << members;
   }
-  EXPECT_EQ(members, 4u);
+  EXPECT_EQ(members, WindowsPrograms().size() + 2);
 }
 
 TEST_F(WindowsZipTest, WithoutTheProgramsSaysSoAndWritesNothing) {
   TempDir windows;
-  ASSERT_TRUE(std::filesystem::copy_file(kSourceDir + "/LICENSE", windows.Path("KX2W.EXE")));
+  WriteStandIns(windows, true);
+  const std::string missing = WindowsPrograms().back();
+  const std::vector<std::string> present = RegularFilesUnder(windows.path);
   ProcessResult made = MakeWindowsZip(windows.path, windows.Path("kestrix.zip"));
   EXPECT_EQ(made.exitCode, 0);
-  EXPECT_NE(made.output.find("Windows zip skipped: " + windows.Path("KX1W.EXE") + " is not built"),
+  EXPECT_NE(made.output.find("Windows zip skipped: " + windows.Path(missing) + " is not built"),
             std::string::npos)
       << made.output;
-  EXPECT_EQ(RegularFilesUnder(windows.path), std::vector<std::string>{"KX2W.EXE"});
+  EXPECT_EQ(RegularFilesUnder(windows.path), present);
 }
 
 }  // namespace

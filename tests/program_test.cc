@@ -12,14 +12,13 @@
 #include "tests/support/expected_output.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/report_model.h"
+#include "tests/support/tested_programs.h"
 #include "tools/wad_builder.h"
 
 namespace {
 
 const std::string kKx2w = KX2W_PATH;
 const std::string kKx1w = KX1W_PATH;
-
-std::string ShortRead(const std::string& place) { return "Runtime error 100 at " + place + ".\n"; }
 
 // Each test runs the programs inside a directory of its own.
 class ProgramTest : public testing::Test {
@@ -91,7 +90,7 @@ TEST_F(ProgramTest, ListsNineNamesToALine) {
 TEST_F(ProgramTest, WritesTheHeadingOnceForAnyNumberOfLevels) {
   const std::string wad = LevelsWad(70000);
   Write("MANY.WAD", wad);
-  const std::string listing = ModelListing("MANY", wad, true).output;
+  const std::string listing = ModelListing("MANY", wad, LevelPattern::MapNumber).output;
   ExpectRun(Run(kKx2w, {"MANY"}), listing, "", 0);
 }
 
@@ -146,29 +145,29 @@ TEST_F(ProgramTest, HandlesEveryHeaderAndDirectory) {
     std::string error;
     int exitCode;
   } cases[] = {
-      {"empty file", "", "", ShortRead("0002:0001"), 100},
-      {"11 bytes", WadHeaderBytes("PWAD", 0, 12).substr(0, 11), "", ShortRead("0002:0001"), 100},
+      {"empty file", "", "", RunTimeErrorReport(100, places::kReadHeader), 100},
+      {"11 bytes", WadHeaderBytes("PWAD", 0, 12).substr(0, 11), "",
+       RunTimeErrorReport(100, places::kReadHeader), 100},
       {"header alone, no entries, any offset", WadHeaderBytes("PWAD", 0, 0xffffffff), kNoLevels, "",
        0},
-      {"header alone, one entry", WadHeaderBytes("IWAD", 1, 12), "", ShortRead("0002:0003"), 100},
-      {"lower-case identification", WadHeaderBytes("iwad", 0, 12),
-       "File BAD is not in wad format.\r\n", "", 2},
+      {"header alone, one entry", WadHeaderBytes("IWAD", 1, 12), "",
+       RunTimeErrorReport(100, places::kReadEntry), 100},
+      {"lower-case identification", WadHeaderBytes("iwad", 0, 12), NotInWadFormat("BAD"), "", 2},
       {"NUL in identification", WadHeaderBytes(std::string("IWA\0", 4), 0, 12),
-       "File BAD is not in wad format.\r\n", "", 2},
-      {"other identification", WadHeaderBytes("WAD2", 0, 12), "File BAD is not in wad format.\r\n",
-       "", 2},
+       NotInWadFormat("BAD"), "", 2},
+      {"other identification", WadHeaderBytes("WAD2", 0, 12), NotInWadFormat("BAD"), "", 2},
       {"negative count", WadHeaderBytes("IWAD", -1, 12) + threeLevels, kNoLevels, "", 0},
       {"lowest count", WadHeaderBytes("IWAD", INT32_MIN, 12) + threeLevels, kNoLevels, "", 0},
       {"count larger than the directory", WadHeaderBytes("IWAD", 10, 12) + threeLevels,
-       kIwadHeading + "    MAP01 MAP02 MAP03 ", ShortRead("0002:0003"), 100},
+       kIwadHeading + "    MAP01 MAP02 MAP03 ", RunTimeErrorReport(100, places::kReadEntry), 100},
       {"directory cut inside an entry",
        WadHeaderBytes("IWAD", 5, 12) + threeLevels + DirectoryEntryBytes("MAP04").substr(0, 15),
-       kIwadHeading + "    MAP01 MAP02 MAP03 ", ShortRead("0002:0003"), 100},
+       kIwadHeading + "    MAP01 MAP02 MAP03 ", RunTimeErrorReport(100, places::kReadEntry), 100},
       {"directory past the end", WadHeaderBytes("IWAD", 1, 4096) + threeLevels, "",
-       ShortRead("0002:0003"), 100},
+       RunTimeErrorReport(100, places::kReadEntry), 100},
       {"no entries past the end", WadHeaderBytes("IWAD", 0, 4096) + threeLevels, kNoLevels, "", 0},
       {"offset with the top bit set", WadHeaderBytes("IWAD", 1, 0x80000010) + threeLevels, "",
-       ShortRead("0002:0003"), 100},
+       RunTimeErrorReport(100, places::kReadEntry), 100},
       {"no entries at an offset with the top bit set",
        WadHeaderBytes("IWAD", 0, 0x80000010) + threeLevels, kNoLevels, "", 0},
       {"directory after lump data",
@@ -183,57 +182,49 @@ TEST_F(ProgramTest, HandlesEveryHeaderAndDirectory) {
   }
 }
 
-TEST_F(ProgramTest, TriesTheNameThenTheNameWithWad) {
-  const std::string wad = WadBytes("IWAD", {"MAP05"});
-  const std::string listing = kIwadHeading + "    MAP05 \r\n";
-  Write("ONLYEXT.WAD", wad);
-  Write("GIVEN.WAD", wad);
-  Write("NOTWAD", "not a WAD file at all");
-  Write("NOTWAD.WAD", wad);
-  std::filesystem::create_directory(dir_.Path("FOLDER"));
-  Write("FOLDER.WAD", wad);
-  std::filesystem::create_directory(dir_.Path("EMPTYDIR"));
-  struct {
-    const char* name;
-    std::string output;
-    int exitCode;
-  } cases[] = {
-      {"ONLYEXT", listing, 0},
-      {"GIVEN.WAD", listing, 0},
-      {"MISSING.WAD", "File MISSING.WAD cannot be opened.\r\n", 2},
-      {"onlyext", "File onlyext cannot be opened.\r\n", 2},
-      {"NOTWAD", "File NOTWAD is not in wad format.\r\n", 2},
-      {"FOLDER", listing, 0},
-      {"EMPTYDIR", "File EMPTYDIR cannot be opened.\r\n", 2},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectRun(Run(kKx2w, {c.name}), c.output, "", c.exitCode);
-  }
-}
-
-// On a file system that tells cases apart, the lower-case extension is tried
-// after the upper-case one.
-TEST_F(ProgramTest, TriesTheLowerCaseExtensionLast) {
-  // Each file holds a level of each game of its own, to tell which was listed.
+// The name as given, then with ".WAD", then with ".wad": each file holds a
+// level of each game of its own, to tell which was listed. On a file system
+// that tells cases apart, the lower-case extension is tried after the
+// upper-case one; a directory or a file that is not a WAD is not passed over.
+TEST_F(ProgramTest, TriesTheNameThenWithWadThenWithLowerCaseWad) {
   const auto write = [&](const std::string& name, const std::string& map, const std::string& e) {
     Write(name, WadBytes("PWAD", {map, e}));
   };
+  const std::string both = WadBytes("IWAD", {"MAP05", "E1M5"});
+  Write("ONLYEXT.WAD", both);
+  Write("GIVEN.WAD", both);
+  Write("NOTWAD", "not a WAD file at all");
+  Write("NOTWAD.WAD", both);
+  std::filesystem::create_directory(dir_.Path("FOLDER"));
+  Write("FOLDER.WAD", both);
+  std::filesystem::create_directory(dir_.Path("EMPTYDIR"));
   write("lower.wad", "MAP01", "E1M1");
   write("both.WAD", "MAP02", "E1M2");
   write("both.wad", "MAP03", "E1M3");
   write("exact", "MAP04", "E1M4");
-  write("exact.wad", "MAP05", "E1M5");
+  write("exact.wad", "MAP09", "E1M9");
+  const auto listing = [](const std::string& level) {
+    return kPwadHeading + "    " + level + " \r\n";
+  };
+  const std::string mapListing = kIwadHeading + "    MAP05 \r\n";
+  const std::string episodeListing = kIwadHeading + "    E1M5 \r\n";
   struct {
     const char* name;
     std::string kx2wOutput;
     std::string kx1wOutput;
     int exitCode;
   } cases[] = {
-      {"lower", kPwadHeading + "    MAP01 \r\n", kPwadHeading + "    E1M1 \r\n", 0},
-      {"both", kPwadHeading + "    MAP02 \r\n", kPwadHeading + "    E1M2 \r\n", 0},
-      {"exact", kPwadHeading + "    MAP04 \r\n", kPwadHeading + "    E1M4 \r\n", 0},
-      {"missing", "File missing cannot be opened.\r\n", "File missing cannot be opened.\r\n", 2},
+      {"ONLYEXT", mapListing, episodeListing, 0},
+      {"GIVEN.WAD", mapListing, episodeListing, 0},
+      {"MISSING.WAD", CannotBeOpened("MISSING.WAD"), CannotBeOpened("MISSING.WAD"), 2},
+      {"onlyext", CannotBeOpened("onlyext"), CannotBeOpened("onlyext"), 2},
+      {"NOTWAD", NotInWadFormat("NOTWAD"), NotInWadFormat("NOTWAD"), 2},
+      {"FOLDER", mapListing, episodeListing, 0},
+      {"EMPTYDIR", CannotBeOpened("EMPTYDIR"), CannotBeOpened("EMPTYDIR"), 2},
+      {"lower", listing("MAP01"), listing("E1M1"), 0},
+      {"both", listing("MAP02"), listing("E1M2"), 0},
+      {"exact", listing("MAP04"), listing("E1M4"), 0},
+      {"missing", CannotBeOpened("missing"), CannotBeOpened("missing"), 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,12 +255,12 @@ TEST_F(ProgramTest, ShowsTheHelpScreenForSlashQuestionMarkOnly) {
   ExpectRun(Run(kKx1w, {}, Typed("/?\r\n")), kKx1wPrompt + "/?\r\n" + kKx1wHelp, "", 1);
   for (const char* name : {"-?", "/h", "/H", "?", "/??", "/?x", "\"/?\""}) {
     SCOPED_TRACE(name);
-    ExpectRun(Run(kKx2w, {name}), std::string("File ") + name + " cannot be opened.\r\n", "", 2);
+    ExpectRun(Run(kKx2w, {name}), CannotBeOpened(name), "", 2);
   }
   for (const char* typed : {" /?", "/? "}) {
     SCOPED_TRACE(typed);
     ExpectRun(Run(kKx2w, {}, Typed(std::string(typed) + "\n")),
-              kKx2wPrompt + typed + "\r\nFile " + typed + " cannot be opened.\r\n", "", 2);
+              kKx2wPrompt + typed + "\r\n" + CannotBeOpened(typed), "", 2);
   }
 }
 
@@ -289,9 +280,12 @@ TEST_F(ProgramTest, TakesTheTypedName) {
        "TY\tP\x1b"
        "ED\r\n",
        kKx1wPrompt + "TYPED\r\n" + listing, 0},
+      // Only the codes below 32 are control characters the console drops.
+      {"DEL and the codes above it kept", "TY\x7fPED\xe9\n",
+       kKx1wPrompt + "TY\x7fPED\xe9\r\nFile TY\x7fPED\xe9 cannot be opened.\r\n", 2},
       {"Enter alone", "\n", kKx1wPrompt + "\r\n", 1},
       {"no input at all", "", kKx1wPrompt + "\r\n", 1},
-      {"blanks only", "   \n", kKx1wPrompt + "   \r\nFile     cannot be opened.\r\n", 2},
+      {"blanks only", "   \n", kKx1wPrompt + "   \r\n" + CannotBeOpened("   "), 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -301,9 +295,9 @@ TEST_F(ProgramTest, TakesTheTypedName) {
 
 // An empty argument, as `kx2w ''` gives it, is an empty name.
 TEST_F(ProgramTest, EmptyArgumentEndsWithExitCode1AndWritesNothing) {
-  for (const std::string& program : {kKx2w, kKx1w}) {
-    SCOPED_TRACE(program);
-    ExpectRun(Run(program, {""}), "", "", 1);
+  for (const TestedLevelFinder& program : kTestedLevelFinders) {
+    SCOPED_TRACE(program.name);
+    ExpectRun(Run(std::string(program.path), {""}), "", "", 1);
   }
 }
 
@@ -316,14 +310,12 @@ TEST_F(ProgramTest, CutsNamesToSixtyFourCharacters) {
   ExpectRun(Run(kKx2w, {name64}), listing, "", 0);
   ExpectRun(Run(kKx2w, {}, Typed(name70 + "\n")), kKx2wPrompt + name70 + "\r\n" + listing, "", 0);
   const std::string missing70 = std::string(64, 'M') + "ISSING";
-  ExpectRun(Run(kKx2w, {missing70}), "File " + std::string(64, 'M') + " cannot be opened.\r\n", "",
-            2);
+  ExpectRun(Run(kKx2w, {missing70}), CannotBeOpened(std::string(64, 'M')), "", 2);
   // The console keeps at most 126 typed characters; the rest of the line is skipped.
   const std::string typed200(200, 'x');
   ExpectRun(Run(kKx2w, {}, Typed(typed200 + "\nMORE\n")),
-            kKx2wPrompt + std::string(126, 'x') + "\r\nFile " + std::string(64, 'x') +
-                " cannot be opened.\r\n",
-            "", 2);
+            kKx2wPrompt + std::string(126, 'x') + "\r\n" + CannotBeOpened(std::string(64, 'x')), "",
+            2);
 }
 
 TEST_F(ProgramTest, ShowsTheExampleWads) {
@@ -331,8 +323,14 @@ TEST_F(ProgramTest, ShowsTheExampleWads) {
   // the 64 characters a name keeps.
   ProcessOptions options;
   options.workingDirectory = EXAMPLES_DIR;
-  ExpectRun(RunProcess(ProgramCommand({kKx2w, "MAPDEMO"}), options), kMapDemoListing, "", 0);
-  ExpectRun(RunProcess(ProgramCommand({kKx1w, "EPIDEMO.WAD"}), options), kEpiDemoListing, "", 0);
+  for (const TestedLevelFinder& program : kTestedLevelFinders) {
+    SCOPED_TRACE(program.name);
+    const std::string demo(program.demo);
+    for (const std::string& name : {demo, demo + ".WAD"}) {
+      ExpectRun(RunProcess(ProgramCommand({std::string(program.path), name}), options),
+                std::string(program.demoListing), "", 0);
+    }
+  }
 }
 
 }  // namespace

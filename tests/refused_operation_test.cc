@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/expected_output.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/report_model.h"
 #include "tests/support/system_call_shim.h"
@@ -57,26 +58,29 @@ struct RefusalCase {
   std::string refusal;  // A fiu failure point, or the shim's setting.
   int errorNumber;
   const std::string* wad;
-  const char* place;  // In the run-time error report.
+  std::string_view place;  // In the run-time error report.
   // How much of the full listing stays on standard output.
   enum { kNothing, kAll, kSome } written;
 };
 
 const RefusalCase kRefusalCases[] = {
-    {"read of the header (fiu)", true, "posix/io/rw/read", 5, &kSmallWad, "0002:0001",
+    {"read of the header (fiu)", true, "posix/io/rw/read", 5, &kSmallWad, places::kReadHeader,
      RefusalCase::kNothing},
-    {"close of the WAD (fiu)", true, "posix/io/oc/close", 5, &kSmallWad, "0001:0001",
+    {"close of the WAD (fiu)", true, "posix/io/oc/close", 5, &kSmallWad, places::kCloseWad,
      RefusalCase::kAll},
-    {"close of a large WAD (fiu)", true, "posix/io/oc/close", 4, &kLargeWad, "0001:0001",
+    {"close of a large WAD (fiu)", true, "posix/io/oc/close", 4, &kLargeWad, places::kCloseWad,
      RefusalCase::kAll},
-    {"seek to the directory", false, "lseek:1:29", 29, &kSmallWad, "0002:0002",
+    {"seek to the directory", false, "lseek:1:29", 29, &kSmallWad, places::kSeekDirectory,
      RefusalCase::kNothing},
-    {"read of the first entries", false, "read:2:5", 5, &kFarWad, "0002:0003",
+    {"read of the first entries", false, "read:2:5", 5, &kFarWad, places::kReadEntry,
      RefusalCase::kNothing},
-    {"read of later entries", false, "read:3:74", 74, &kLargeWad, "0002:0003", RefusalCase::kSome},
-    {"close, alone", false, "close:1:5", 5, &kLargeWad, "0001:0001", RefusalCase::kAll},
-    {"first console write", false, "write:1:5", 5, &kSmallWad, "0003:0001", RefusalCase::kNothing},
-    {"a later console write", false, "write:2:28", 28, &kLargeWad, "0003:0001", RefusalCase::kSome},
+    {"read of later entries", false, "read:3:74", 74, &kLargeWad, places::kReadEntry,
+     RefusalCase::kSome},
+    {"close, alone", false, "close:1:5", 5, &kLargeWad, places::kCloseWad, RefusalCase::kAll},
+    {"first console write", false, "write:1:5", 5, &kSmallWad, places::kConsoleWrite,
+     RefusalCase::kNothing},
+    {"a later console write", false, "write:2:28", 28, &kLargeWad, places::kConsoleWrite,
+     RefusalCase::kSome},
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.what; }
@@ -105,9 +109,8 @@ TEST_P(RefusedOperationTest, EndsThroughTheRunTimeErrorReport) {
   ProcessResult result = RunProcess(c.withFiu ? WithFiu(c.refusal, c.errorNumber, command)
                                               : WithShim("KESTRIX_REFUSE=" + c.refusal, command),
                                     options);
-  const std::string listing = ModelListing("TEST.WAD", *c.wad, true).output;
-  EXPECT_EQ(result.error,
-            "Runtime error " + std::to_string(c.errorNumber) + " at " + c.place + ".\n");
+  const std::string listing = ModelListing("TEST.WAD", *c.wad, LevelPattern::MapNumber).output;
+  EXPECT_EQ(result.error, RunTimeErrorReport(c.errorNumber, c.place));
   EXPECT_EQ(result.exitCode, c.errorNumber);
   switch (c.written) {
     case RefusalCase::kNothing:
@@ -168,8 +171,9 @@ TEST(RefusedOperationTest, SystemRefusalsEndWithTheSystemsErrorNumber) {
     int exitCode;
   } cases[] = {
       {"the seek on a pipe", "cat TEST.WAD | exec \"$@\"", "/dev/stdin",
-       "Runtime error 29 at 0002:0002.\n", 29},
-      {"a read of /proc/self/mem", nullptr, "/proc/self/mem", "Runtime error 5 at 0002:0001.\n", 5},
+       RunTimeErrorReport(29, places::kSeekDirectory), 29},
+      {"a read of /proc/self/mem", nullptr, "/proc/self/mem",
+       RunTimeErrorReport(5, places::kReadHeader), 5},
   };
   TempDir dir;
   ASSERT_TRUE(WriteFileBytes(dir.Path("TEST.WAD"), kSmallWad));

@@ -10,9 +10,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/expected_output.h"
@@ -42,28 +45,31 @@ enum class Session {
 };
 
 [[noreturn]] void ExecInDirectory(const std::vector<std::string>& command,
-                                  const std::string& directory) {
+                                  const std::string& directory, int setAside) {
   RestoreEndingSignals();
+  if (setAside != 0) signal(setAside, SIG_IGN);
   if (chdir(directory.c_str()) != 0) _exit(126);
   ExecCommand(command);
 }
 
 // Starts the program on a pseudo-terminal of its own, with the argument when
-// there is one.
+// there is one, the terminal in the settings given (else the system's
+// defaults) and the signal setAside (when not 0) ignored, as nohup leaves it.
 TerminalRun StartOnTerminal(const std::string& program, const std::string& directory,
-                            const char* argument = nullptr, Session session = Session::kLeader) {
+                            const char* argument = nullptr, Session session = Session::kLeader,
+                            const termios* settings = nullptr, int setAside = 0) {
   TerminalRun run;
   std::vector<std::string> command{program};
   if (argument != nullptr) command.push_back(argument);
   command = ProgramCommand(command);
-  run.pid = forkpty(&run.terminal, nullptr, nullptr, nullptr);
+  run.pid = forkpty(&run.terminal, nullptr, settings, nullptr);
   if (run.pid != 0) return run;
-  if (session == Session::kLeader) ExecInDirectory(command, directory);
+  if (session == Session::kLeader) ExecInDirectory(command, directory, setAside);
   struct sigaction survive {};
   survive.sa_handler = [](int) {};
   sigaction(SIGHUP, &survive, nullptr);
   pid_t child = fork();
-  if (child == 0) ExecInDirectory(command, directory);
+  if (child == 0) ExecInDirectory(command, directory, setAside);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
@@ -187,7 +193,7 @@ TEST_F(TerminalTest, BreakingOffAtThePromptEndsWith255) {
 TEST_F(TerminalTest, TerminalGoingAwayUnderALeaderEndsWith255) {
   const std::string wad = WadBytes("PWAD", std::vector<std::string>(100000, "MAP07"));
   ASSERT_TRUE(WriteFileBytes(dir_.Path("LONG.WAD"), wad));
-  const std::string listing = AsShown(ModelListing("LONG", wad, true).output);
+  const std::string listing = AsShown(ModelListing("LONG", wad, LevelPattern::MapNumber).output);
   struct {
     const char* what;
     const char* argument;  // None: at the prompt.
@@ -207,6 +213,140 @@ TEST_F(TerminalTest, TerminalGoingAwayUnderALeaderEndsWith255) {
       EXPECT_TRUE(listing.compare(0, run.shown.size(), run.shown) == 0)
           << "not a prefix of the listing; " << run.shown.size() << " bytes";
     }
+  }
+}
+
+// A terminal that hung up before the program started (its other side was
+// closed) answers isatty no more, but is known as a terminal gone away all
+// the same, as standard output and as standard input.
+TEST_F(TerminalTest, TerminalHungUpBeforeTheStartEndsWith255) {
+  ASSERT_TRUE(WriteFileBytes(dir_.Path("ONE.WAD"), WadBytes("PWAD", {"MAP01"})));
+  struct {
+    const char* what;
+    bool asOutput;  // Else as input, with standard output a pipe.
+    std::string output;
+  } cases[] = {{"standard output", true, ""}, {"standard input", false, kKx2wPrompt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int controller = -1;
+    int terminal = -1;
+    ASSERT_EQ(openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+    fcntl(terminal, F_SETFD, FD_CLOEXEC);
+    close(controller);
+    std::vector<std::string> command{kKx2w};
+    if (c.asOutput) command.push_back("ONE");
+    ProcessOptions options;
+    options.workingDirectory = dir_.path;
+    (c.asOutput ? options.outputDescriptor : options.inputDescriptor) = terminal;
+    ProcessResult result = RunProcess(ProgramCommand(command), options);
+    close(terminal);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.exitCode, 255);
+  }
+}
+
+// True once a child of the leader, the program, has file open on a
+// descriptor past its standard ones, within the deadline.
+bool WaitUntilProgramOpens(pid_t leader, const std::string& file) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < deadline) {
+    std::error_code ignored;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", ignored)) {
+      // "pid (name) state parent ...", where the name may hold any character.
+      std::ifstream stat(process.path() / "stat");
+      std::string line;
+      std::getline(stat, line);
+      const std::size_t nameEnd = line.rfind(')');
+      if (nameEnd == std::string::npos) continue;
+      std::istringstream fields(line.substr(nameEnd + 1));
+      char state = 0;
+      pid_t parent = 0;
+      if (!(fields >> state >> parent) || parent != leader) continue;
+      for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", ignored)) {
+        if (std::stoi(fd.path().filename().string()) > 2 &&
+            std::filesystem::read_symlink(fd.path(), ignored) == file) {
+          return true;
+        }
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// A terminal named as the WAD that goes away under a leader: no signal comes,
+// and its read gives nothing, which is the hang-up and not a short read.
+TEST_F(TerminalTest, TerminalNamedAsTheWadGoingAwayUnderALeaderEndsWith255) {
+  TerminalRun run = StartOnTerminal(kKx2w, dir_.path, "/dev/tty", Session::kUnderLeader);
+  ASSERT_TRUE(WaitUntilProgramOpens(run.pid, "/dev/tty"))
+      << "the program did not open its terminal as the WAD";
+  close(run.terminal);
+  EXPECT_EQ(WaitForChild(run.pid, 10), 255);
+  EXPECT_EQ(run.shown, "");
+}
+
+// The system's default settings of a terminal, made raw (cfmakeraw: no line
+// editing, no echo, no signal keys, no output translation) or only not
+// canonical.
+termios TerminalSettings(bool raw) {
+  int controller = -1;
+  int terminal = -1;
+  termios settings{};
+  EXPECT_EQ(openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(tcgetattr(terminal, &settings), 0);
+  close(controller);
+  close(terminal);
+  if (raw) {
+    cfmakeraw(&settings);
+  } else {
+    settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  }
+  return settings;
+}
+
+// A terminal left raw, as a program that ended without restoring it leaves
+// it: Enter ends the typed line, Backspace takes back a character, Ctrl+C and
+// Ctrl+\ break the run off, and the line is echoed after it, as the terminal
+// echoes nothing.
+TEST_F(TerminalTest, RawTerminalAtThePromptTakesEnterBackspaceAndCtrlC) {
+  ASSERT_TRUE(WriteFileBytes(dir_.Path("RAW.WAD"), WadBytes("PWAD", {"MAP01"})));
+  const std::string listing = kPwadHeading + "    MAP01 \r\n";
+  const termios raw = TerminalSettings(true);
+  const termios nonCanonical = TerminalSettings(false);
+  struct {
+    const char* what;
+    const termios* settings;
+    int setAside;
+    std::string keys;
+    std::string shown;  // After the prompt.
+    int exitCode;
+  } cases[] = {
+      {"Enter", &raw, 0, "RAW\r", "RAW\r\n" + listing, 0},
+      {"Backspace", &raw, 0, "RAX\x7fW\r", "RAW\r\n" + listing, 0},
+      {"Ctrl+C", &raw, 0, "RA\x03", "", 255},
+      {"Ctrl+\\", &raw, 0, "RA\x1c", "", 255},
+      // The key is then dropped, as any control character.
+      {"Ctrl+C with SIGINT set aside at the start", &raw, SIGINT, "RA\x03W\r", "RAW\r\n" + listing,
+       0},
+      // The terminal echoes, and Enter comes as a line feed.
+      {"not canonical, echoing", &nonCanonical, 0, "RAW\r", "RAW\r\n" + AsShown(listing), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalRun run =
+        StartOnTerminal(kKx2w, dir_.path, nullptr, Session::kLeader, c.settings, c.setAside);
+    ASSERT_TRUE(ReadUntil(run, kKx2wPrompt)) << run.shown;
+    Type(run, c.keys);
+    ReadUntil(run, "");  // Until the program's side closes.
+    EXPECT_EQ(WaitForChild(run.pid, 10), c.exitCode);
+    EXPECT_EQ(run.shown, kKx2wPrompt + c.shown);
+    // The program left the terminal's mode as it was.
+    termios after{};
+    EXPECT_EQ(tcgetattr(run.terminal, &after), 0);
+    EXPECT_EQ(after.c_lflag, c.settings->c_lflag);
+    EXPECT_EQ(after.c_iflag, c.settings->c_iflag);
+    close(run.terminal);
   }
 }
 
@@ -234,7 +374,7 @@ TEST_F(TerminalTest, ListingGoesOutOneWritePerLine) {
   }
   const std::string wad = WadBytes("PWAD", std::vector<std::string>(300, "MAP05"));
   ASSERT_TRUE(WriteFileBytes(dir_.Path("LEVELS.WAD"), wad));
-  const std::string listing = ModelListing("LEVELS", wad, true).output;
+  const std::string listing = ModelListing("LEVELS", wad, LevelPattern::MapNumber).output;
   ASSERT_TRUE(WriteFileBytes(dir_.Path("NONE.WAD"), WadBytes("PWAD", {"THINGS"})));
   // The write calls of one run on the terminal, added in when it is reaped.
   auto writeCalls = [&](const char* wad, const std::string& shown) {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/expected_output.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/report_model.h"
+#include "tests/support/tested_programs.h"
 #include "tools/wad_builder.h"
 
 namespace {
@@ -49,14 +51,7 @@ Layout MakeLayout() {
   return layout;
 }
 
-struct Program {
-  const char* path;
-  bool mapLevels;  // MAPxy (kx2w), else ExMy (kx1w).
-};
-
-void PrintTo(const Program& program, std::ostream* out) { *out << program.path; }
-
-class TruncationTest : public testing::TestWithParam<Program> {};
+class TruncationTest : public testing::TestWithParam<TestedLevelFinder> {};
 
 TEST_P(TruncationTest, EveryCutListsTheWholeEntriesThenFailsWithError100) {
   const Layout layout = MakeLayout();
@@ -67,30 +62,30 @@ TEST_P(TruncationTest, EveryCutListsTheWholeEntriesThenFailsWithError100) {
     ASSERT_TRUE(WriteFileBytes(dir.Path("CUT.WAD"), bytes));
     ProcessOptions options;
     options.workingDirectory = dir.path;
-    ProcessResult result = RunProcess(ProgramCommand({GetParam().path, "CUT"}), options);
+    ProcessResult result =
+        RunProcess(ProgramCommand({std::string(GetParam().path), "CUT"}), options);
     SCOPED_TRACE("cut at " + std::to_string(cut));
     // The levels among the whole entries, and the last line ended only when
     // the file is whole.
-    EXPECT_EQ(result.output, ModelListing("CUT", bytes, GetParam().mapLevels).output);
+    EXPECT_EQ(result.output, ModelListing("CUT", bytes, GetParam().variant.levelPattern).output);
     if (cut == layout.bytes.size()) {
       EXPECT_EQ(result.error, "");
       EXPECT_EQ(result.exitCode, 0);
     } else if (cut < 12) {
       EXPECT_EQ(result.output, "");
-      EXPECT_EQ(result.error, "Runtime error 100 at 0002:0001.\n");
+      EXPECT_EQ(result.error, RunTimeErrorReport(100, places::kReadHeader));
       EXPECT_EQ(result.exitCode, 100);
     } else {
-      EXPECT_EQ(result.error, "Runtime error 100 at 0002:0003.\n");
+      EXPECT_EQ(result.error, RunTimeErrorReport(100, places::kReadEntry));
       EXPECT_EQ(result.exitCode, 100);
     }
     if (HasFailure()) return;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, TruncationTest,
-                         testing::Values(Program{KX2W_PATH, true}, Program{KX1W_PATH, false}),
-                         [](const testing::TestParamInfo<Program>& info) {
-                           return std::string(info.param.mapLevels ? "kx2w" : "kx1w");
+INSTANTIATE_TEST_SUITE_P(Programs, TruncationTest, testing::ValuesIn(kTestedLevelFinders),
+                         [](const testing::TestParamInfo<TestedLevelFinder>& info) {
+                           return std::string(info.param.name);
                          });
 
 }  // namespace

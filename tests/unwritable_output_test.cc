@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/big_wad.h"
+#include "tests/support/expected_output.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/report_model.h"
 #include "tools/wad_builder.h"
@@ -41,12 +42,21 @@ ProcessResult RunIntoFullDisk(const std::vector<std::string>& arguments, const T
 
 TEST(UnwritableOutputTest, FullDiskEndsWithErrorNumber28) {
   const OutputCase cases[] = {
-      {"a short listing, written at the end", {"SMALL"}, "Runtime error 28 at 0003:0001.\n", 28},
-      {"a long listing, written on the way", {"LARGE"}, "Runtime error 28 at 0003:0001.\n", 28},
-      {"the cannot-be-opened message", {"MISSING"}, "Runtime error 28 at 0003:0001.\n", 28},
-      {"the help screen", {"/?"}, "Runtime error 28 at 0003:0001.\n", 28},
+      {"a short listing, written at the end",
+       {"SMALL"},
+       RunTimeErrorReport(28, places::kConsoleWrite),
+       28},
+      {"a long listing, written on the way",
+       {"LARGE"},
+       RunTimeErrorReport(28, places::kConsoleWrite),
+       28},
+      {"the cannot-be-opened message",
+       {"MISSING"},
+       RunTimeErrorReport(28, places::kConsoleWrite),
+       28},
+      {"the help screen", {"/?"}, RunTimeErrorReport(28, places::kConsoleWrite), 28},
       // An earlier failure keeps its own number; the lost output is not reported again.
-      {"a listing cut short", {"CUT"}, "Runtime error 100 at 0002:0003.\n", 100},
+      {"a listing cut short", {"CUT"}, RunTimeErrorReport(100, places::kReadEntry), 100},
   };
   TempDir dir;
   ASSERT_TRUE(WriteFileBytes(dir.Path("SMALL.WAD"), kSmallWad));
@@ -105,7 +115,7 @@ TEST(UnwritableOutputTest, PipeWithoutReaderEndsBySigpipeUnlessItIsSetAside) {
     // Set aside when the program starts, SIGPIPE stays so: the refused write is reported.
     result = RunWithoutReader(dir.Path(name), false, true);
     EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.error, "Runtime error 32 at 0003:0001.\n");
+    EXPECT_EQ(result.error, RunTimeErrorReport(32, places::kConsoleWrite));
     EXPECT_EQ(result.exitCode, 32);
   }
 }
@@ -114,7 +124,7 @@ TEST(UnwritableOutputTest, ClosedStandardOutputEndsWithErrorNumber9) {
   TempDir dir;
   ASSERT_TRUE(WriteFileBytes(dir.Path("SMALL.WAD"), kSmallWad));
   ProcessResult result = RunWithoutReader(dir.Path("SMALL.WAD"), true);
-  EXPECT_EQ(result.error, "Runtime error 9 at 0003:0001.\n");
+  EXPECT_EQ(result.error, RunTimeErrorReport(9, places::kConsoleWrite));
   EXPECT_EQ(result.exitCode, 9);
 }
 
@@ -124,7 +134,7 @@ TEST(UnwritableOutputTest, ClosedStandardOutputEndsWithErrorNumber9) {
 TEST(UnwritableOutputTest, FileSizeLimitEndsBySigxfszUnlessItIsSetAside) {
   TempDir dir;
   ASSERT_TRUE(WriteFileBytes(dir.Path("LARGE.WAD"), kLargeWad));
-  const std::string listing = ModelListing("LARGE", kLargeWad, true).output;
+  const std::string listing = ModelListing("LARGE", kLargeWad, LevelPattern::MapNumber).output;
   struct {
     const char* what;
     std::string script;
@@ -134,7 +144,7 @@ TEST(UnwritableOutputTest, FileSizeLimitEndsBySigxfszUnlessItIsSetAside) {
   } cases[] = {
       {"SIGXFSZ at its default", "ulimit -f 8; exec \"$@\" >out", SIGXFSZ, "", -1},
       {"SIGXFSZ set aside", "trap '' XFSZ; ulimit -f 8; exec \"$@\" >out", 0,
-       "Runtime error 27 at 0003:0001.\n", 27},
+       RunTimeErrorReport(27, places::kConsoleWrite), 27},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,4 +1,5 @@
-// The platform's services served from memory: see memory_platform.h.
+// The platform's services served from memory, but for the console: see
+// memory_platform.h.
 #include "platform/memory/memory_platform.h"
 
 #include <cstring>
@@ -15,7 +16,6 @@ constexpr FileHandle kMemoryFileHandle = 3;
 constexpr int kBadHandleError = 9;
 std::size_t filePosition;
 bool fileOpen;
-int readCalls;
 
 }  // namespace
 
@@ -24,12 +24,14 @@ void StartPlatform(int, char**) {
   memoryRunResult.errorReport[0] = '\0';
   memoryRunResult.exitCode = -1;
   memoryRunResult.openCalls = 0;
+  memoryRunResult.readCalls = 0;
+  memoryRunResult.typedTaken = 0;
+  memoryRunResult.seekCalls = 0;
   filePosition = 0;
   fileOpen = false;
-  readCalls = 0;
 }
 
-void WriteText(std::string_view text) {
+void AppendMemoryOutput(std::string_view text) {
   std::size_t capacity = memoryRunSetup.outputCapacity < kMemoryOutputMaxSize
                              ? memoryRunSetup.outputCapacity
                              : kMemoryOutputMaxSize;
@@ -41,15 +43,10 @@ void WriteText(std::string_view text) {
   if (part < text.size()) ReportRunTimeError(kMemoryOutputFullError, kConsoleWritePlace);
 }
 
-void WriteLineEnd() { WriteText(kLineEnd); }
-
-std::size_t ReadLine(char* text, std::size_t maxLength) {
-  std::size_t kept = 0;
-  for (char c : memoryRunSetup.typedLine) {
-    if (static_cast<unsigned char>(c) < 0x20 || kept == maxLength) continue;
-    text[kept++] = c;
-  }
-  return kept;
+bool TakeTypedByte(char* byte) {
+  if (memoryRunResult.typedTaken == memoryRunSetup.typedInput.size()) return false;
+  *byte = memoryRunSetup.typedInput[memoryRunResult.typedTaken++];
+  return true;
 }
 
 int ArgumentCount() { return memoryRunSetup.argument == nullptr ? 0 : 1; }
@@ -68,7 +65,12 @@ bool OpenFile(const char* name, FileHandle* file) {
 int ReadFile(FileHandle file, void* bytes, std::size_t count, std::size_t* bytesRead) {
   *bytesRead = 0;
   if (file != kMemoryFileHandle || !fileOpen) return kBadHandleError;
-  if (++readCalls == memoryRunSetup.refusedReadCall) return memoryRunSetup.readError;
+  if (memoryRunResult.readCalls < kMemoryReadsKept) {
+    memoryRunResult.readCounts[memoryRunResult.readCalls] = count;
+  }
+  if (++memoryRunResult.readCalls == memoryRunSetup.refusedReadCall) {
+    return memoryRunSetup.readError;
+  }
   std::size_t left =
       filePosition < memoryRunSetup.fileSize ? memoryRunSetup.fileSize - filePosition : 0;
   std::size_t part = count < left ? count : left;
@@ -80,7 +82,9 @@ int ReadFile(FileHandle file, void* bytes, std::size_t count, std::size_t* bytes
 
 int SeekFile(FileHandle file, std::uint32_t offset) {
   if (file != kMemoryFileHandle || !fileOpen) return kBadHandleError;
-  if (memoryRunSetup.seekError != 0) return memoryRunSetup.seekError;
+  if (++memoryRunResult.seekCalls == 1 && memoryRunSetup.seekError != 0) {
+    return memoryRunSetup.seekError;
+  }
   filePosition = offset;
   return 0;
 }

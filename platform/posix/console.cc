@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/console_limits.h"
 #include "platform/platform.h"
 #include "platform/posix/terminal.h"
 
@@ -41,16 +41,36 @@ char outputBuffer[kOutputBlockSize + kOutputSpillSize];
 std::size_t outputStart;
 std::size_t outputEnd;
 // Whether standard input and output are terminals, taken at the start: a
-// terminal that has hung up no longer answers isatty. A terminal is written
-// a line at a time.
+// terminal that has hung up, before the start too, no longer answers isatty
+// but is still known as one. A terminal is written a line at a time.
 bool outputIsTerminal;
 bool inputIsTerminal;
-// True for a pipe, a FIFO or a socket open for writing, whose writes wait on
-// a reader until it is ready. Not for a terminal, which waits only while the
-// user stops it (Ctrl+S): a wait before each of its lines doubled the time of
-// a listing there (docs/performance.md). Not for a descriptor that is closed
-// or open for reading only: the write reports it, where a wait never ends.
-bool outputMayWait;
+
+// How the console reaches standard input or output, taken at the start, so
+// that it waits only where the descriptor reports when it is ready: a
+// listening socket, an epoll or a timerfd never reports it can be written,
+// although a write to it fails at once, and /dev/random accepts writes that
+// it never reports room for.
+enum class Reach : unsigned char {
+  // Read or written at once, and waited on only after it said it would wait
+  // (EAGAIN): a file, a device, a terminal's output (a wait before each of
+  // its lines doubled the time of a listing there, docs/performance.md), a
+  // descriptor closed or open the other way only (the call reports it), and
+  // every kind of the system's own (epoll, timerfd, signalfd, inotify).
+  kAtOnce,
+  // Waited on before each read or write, where a break-off cuts the wait
+  // short: a pipe or a FIFO, and a terminal's input, which report exactly
+  // when they are ready.
+  kWaitFirst,
+  // A socket: sent to or received from without waiting (MSG_DONTWAIT), and
+  // waited on only after it said it would wait; a listening one fails at once.
+  kSocket,
+};
+Reach inputReach;
+Reach outputReach;
+// Standard input is a pipe or a FIFO, and has not yet been seen with a writer
+// (InputEndedUnreported).
+bool inputWriterUnseen;
 
 // Notes a break-off signal. Installed without SA_RESTART, so that a write or
 // read that waits (a full pipe, the prompt) returns and the note is seen.
@@ -58,25 +78,64 @@ void NoteBreakOff(int signalNumber) {
   if (breakOffSignal == 0) breakOffSignal = signalNumber;
 }
 
-// True when standard input is a terminal that has gone away, after a read of
-// it gave got: the read failed with EIO, or read as ended and the terminal
-// then refuses to give its settings.
-bool InputHasHungUp(ssize_t got) {
-  if (!inputIsTerminal) return false;
+// True when the descriptor is a terminal that has gone away: it refuses to
+// give its settings with EIO, as it does from its hang-up on.
+bool HasHungUp(int descriptor) {
   termios settings;
-  return (got < 0 || tcgetattr(STDIN_FILENO, &settings) != 0) && errno == EIO;
+  return tcgetattr(descriptor, &settings) != 0 && errno == EIO;
+}
+
+// How the console reaches the descriptor, for reading or for writing.
+Reach ReachOf(int descriptor, bool forWriting, bool isTerminal) {
+  const int flags = fcntl(descriptor, F_GETFL);
+  struct stat status;
+  if (flags < 0 || (flags & O_ACCMODE) == (forWriting ? O_RDONLY : O_WRONLY) ||
+      fstat(descriptor, &status) != 0) {
+    return Reach::kAtOnce;
+  }
+  if (S_ISSOCK(status.st_mode)) return Reach::kSocket;
+  if (S_ISFIFO(status.st_mode) || (isTerminal && !forWriting)) return Reach::kWaitFirst;
+  return Reach::kAtOnce;
+}
+
+// True when standard input, a pipe or a FIFO, has ended (no writer, nothing
+// written: its read gives the end at once) where a wait might not report it.
+// A FIFO opened without waiting before any writer came holds its hang-up
+// back from ppoll until one has come. tee, told not to wait, takes nothing
+// from the input and gives 0 just then; once it says a writer is there
+// (EAGAIN), the wait ends when the writer goes, and tee is not asked again.
+// Where it cannot be asked (no pipe to tee into, at the limit of open
+// files), the FIFO is waited on.
+bool InputEndedUnreported() {
+#ifdef SPLICE_F_NONBLOCK
+  if (!inputWriterUnseen) return false;
+  int probe[2];
+  if (pipe2(probe, O_CLOEXEC) != 0) return false;
+  const ssize_t teed = tee(STDIN_FILENO, probe[1], 1, SPLICE_F_NONBLOCK);
+  const bool writing = teed < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  close(probe[0]);
+  close(probe[1]);
+  if (writing) inputWriterUnseen = false;
+  return teed == 0;
+#else
+  return false;
+#endif
 }
 
 // Writes what the buffer holds up to end, waiting while standard output is
 // not ready. Gives 0 once all is out, EINTR as soon as a break-off signal is
 // noted, or the error number of a write that the system refused.
 int WriteHeldOutput(std::size_t end) {
-  // Left non-blocking by whoever shares the descriptor, a file waits too.
-  bool wait = outputMayWait;
+  bool wait = outputReach == Reach::kWaitFirst;
   while (outputStart < end) {
-    if (wait) WaitUntilReady(STDOUT_FILENO, true);
+    if (wait) {
+      if (int error = WaitUntilReady(STDOUT_FILENO, true); error != 0) return error;
+    }
     if (breakOffSignal != 0) return EINTR;
-    ssize_t written = write(STDOUT_FILENO, outputBuffer + outputStart, end - outputStart);
+    const char* text = outputBuffer + outputStart;
+    ssize_t written = outputReach == Reach::kSocket
+                          ? send(STDOUT_FILENO, text, end - outputStart, MSG_DONTWAIT)
+                          : write(STDOUT_FILENO, text, end - outputStart);
     if (written >= 0) {
       outputStart += static_cast<std::size_t>(written);
       continue;
@@ -89,6 +148,7 @@ int WriteHeldOutput(std::size_t end) {
       continue;
     }
     if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+    // Left non-blocking by whoever shares it, or a socket that is full.
     wait = true;
   }
   return 0;
@@ -117,12 +177,11 @@ void FlushOrEndRun() {
 }  // namespace
 
 void StartTerminal() {
-  outputIsTerminal = isatty(STDOUT_FILENO) == 1;
-  inputIsTerminal = isatty(STDIN_FILENO) == 1;
-  struct stat output;
-  const int outputFlags = fcntl(STDOUT_FILENO, F_GETFL);
-  outputMayWait = !outputIsTerminal && outputFlags >= 0 && (outputFlags & O_ACCMODE) != O_RDONLY &&
-                  fstat(STDOUT_FILENO, &output) == 0 && !S_ISREG(output.st_mode);
+  outputIsTerminal = isatty(STDOUT_FILENO) == 1 || HasHungUp(STDOUT_FILENO);
+  inputIsTerminal = isatty(STDIN_FILENO) == 1 || HasHungUp(STDIN_FILENO);
+  outputReach = ReachOf(STDOUT_FILENO, true, outputIsTerminal);
+  inputReach = ReachOf(STDIN_FILENO, false, inputIsTerminal);
+  inputWriterUnseen = inputReach == Reach::kWaitFirst && !inputIsTerminal;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = NoteBreakOff;
@@ -143,7 +202,14 @@ void EndRunIfBrokenOff() {
   if (breakOffSignal != 0) EndBrokenOffRun();
 }
 
-void WaitUntilReady(int descriptor, bool forWriting) {
+void EndRunIfHungUp(int descriptor) {
+  if (HasHungUp(descriptor)) {
+    NoteBreakOff(SIGHUP);
+    EndBrokenOffRun();
+  }
+}
+
+int WaitUntilReady(int descriptor, bool forWriting) {
   sigset_t breakOff;
   sigset_t before;
   sigemptyset(&breakOff);
@@ -153,18 +219,24 @@ void WaitUntilReady(int descriptor, bool forWriting) {
   // Whatever the wait gives (an error or a hang-up of the descriptor
   // included), the read or write that follows reports it.
   pollfd wanted{descriptor, static_cast<short>(forWriting ? POLLOUT : POLLIN), 0};
+  int error = 0;
 #if KESTRIX_HAVE_PPOLL
   // The signals come through only while ppoll waits.
-  if (breakOffSignal == 0) (void)ppoll(&wanted, 1, nullptr, &before);
+  if (breakOffSignal == 0 && ppoll(&wanted, 1, nullptr, &before) < 0 && errno != EINTR) {
+    error = errno;
+  }
   sigprocmask(SIG_SETMASK, &before, nullptr);
 #else
   // The signals come through from here on, and the wait looks at the note
   // again this often, so that a signal just before it is seen that late.
   constexpr int kNoteLookMilliseconds = 50;
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  while (breakOffSignal == 0 && poll(&wanted, 1, kNoteLookMilliseconds) == 0) {
+  int ready = 0;
+  while (breakOffSignal == 0 && (ready = poll(&wanted, 1, kNoteLookMilliseconds)) == 0) {
   }
+  if (ready < 0 && errno != EINTR) error = errno;
 #endif
+  return error;
 }
 
 int FlushOutput() {
@@ -260,42 +332,86 @@ void WriteRoom(const char* end) {
     WriteRoomThrough();
 }
 
+namespace {
+
+// Reads one byte of standard input into c. It waits first only where the
+// input reports when it can be read, otherwise only once the read said it
+// would wait; a break-off ends the run, as does a terminal that has gone
+// away, and a read or a wait that the system refused ends it through the
+// run-time error report. False at the end of the input.
+bool ReadTypedByte(unsigned char* c) {
+  bool wait = inputReach == Reach::kWaitFirst;
+  for (;;) {
+    if (wait && !InputEndedUnreported()) {
+      if (int error = WaitUntilReady(STDIN_FILENO, false); error != 0) {
+        EndRunIfBrokenOff();
+        ReportRunTimeError(error, kConsoleReadPlace);
+      }
+    }
+    EndRunIfBrokenOff();
+    ssize_t got = inputReach == Reach::kSocket ? recv(STDIN_FILENO, c, 1, MSG_DONTWAIT)
+                                               : read(STDIN_FILENO, c, 1);
+    if (got > 0) return true;
+    const int error = got < 0 ? errno : 0;
+    if (error == EINTR) continue;
+    if (error == EAGAIN || error == EWOULDBLOCK) {
+      wait = true;
+      continue;
+    }
+    // A terminal that has gone away ends the run as a hang-up does.
+    if (error == EIO && inputIsTerminal) NoteBreakOff(SIGHUP);
+    EndRunIfHungUp(STDIN_FILENO);
+    EndRunIfBrokenOff();
+    if (error != 0) ReportRunTimeError(error, kConsoleReadPlace);
+    return false;
+  }
+}
+
+// True when c is the terminal's character for the key (VINTR, VERASE, ...),
+// which may be set to none.
+bool IsTerminalKey(const termios& settings, int key, unsigned char c) {
+  return settings.c_cc[key] != _POSIX_VDISABLE && c == settings.c_cc[key];
+}
+
+}  // namespace
+
 std::size_t ReadLine(char* text, std::size_t maxLength) {
   FlushOrEndRun();
+  // A terminal in raw (non-canonical) mode, as a program that ended without
+  // restoring it leaves it, passes on each key as it is typed and edits no
+  // line: the console then does the little that the terminal would, without
+  // changing its mode. One that refuses its settings has gone away, which the
+  // read then shows.
+  termios settings{};
+  const bool raw = inputIsTerminal && tcgetattr(STDIN_FILENO, &settings) == 0 &&
+                   (settings.c_lflag & ICANON) == 0;
   char line[kTypedLineMaxLength];
   std::size_t kept = 0;
   // One byte at a time, so that nothing after the line end is taken from the
   // input. The end of the input ends the line as a line end does.
-  for (;;) {
-    // A read that may wait waits first where a break-off cuts the wait short.
-    // Input that whoever shares it left non-blocking is read first: such a
-    // read cannot wait, and a FIFO that never had a writer reads as ended
-    // there, where the wait would hold it forever.
-    // Input that is closed or open for writing only is not waited on either:
-    // the read reports it.
-    const int flags = fcntl(STDIN_FILENO, F_GETFL);
-    if (flags >= 0 && (flags & O_NONBLOCK) == 0 && (flags & O_ACCMODE) != O_WRONLY) {
-      WaitUntilReady(STDIN_FILENO, false);
+  unsigned char c;
+  while (ReadTypedByte(&c) && c != '\n') {
+    if (raw) {
+      // Enter.
+      if (c == '\r') break;
+      // Ctrl+C and Ctrl+\ break the run off as their signals would, which a
+      // signal set aside at the start does not.
+      if (IsTerminalKey(settings, VINTR, c)) raise(SIGINT);
+      if (IsTerminalKey(settings, VQUIT, c)) raise(SIGQUIT);
+      EndRunIfBrokenOff();
+      // Backspace.
+      if (IsTerminalKey(settings, VERASE, c)) {
+        if (kept > 0) --kept;
+        continue;
+      }
     }
-    EndRunIfBrokenOff();
-    unsigned char c;
-    ssize_t got = read(STDIN_FILENO, &c, 1);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      WaitUntilReady(STDIN_FILENO, false);
-      continue;
-    }
-    // A terminal that has gone away ends the run as a hang-up does.
-    if (got <= 0 && InputHasHungUp(got)) NoteBreakOff(SIGHUP);
-    EndRunIfBrokenOff();
-    if (got < 0) ReportRunTimeError(errno, kConsoleReadPlace);
-    if (got == 0 || c == '\n') break;
     if (c < 0x20) continue;
     if (kept < kTypedLineMaxLength) line[kept++] = static_cast<char>(c);
   }
-  // A terminal echoes what is typed; other input is echoed here, so that the
-  // output reads as the screen would show it.
-  if (!inputIsTerminal) {
+  // A terminal echoes what is typed, but for a raw one with its echo off;
+  // other input is echoed here, so that the output reads as the screen would
+  // show it.
+  if (!inputIsTerminal || (raw && (settings.c_lflag & ECHO) == 0)) {
     WriteText({line, kept});
     WriteLineEnd();
   }

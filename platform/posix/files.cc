@@ -24,26 +24,29 @@ bool OpenFile(const char* name, FileHandle* file) {
 }
 
 int ReadFile(FileHandle file, void* bytes, std::size_t count, std::size_t* bytesRead) {
+  const int descriptor = static_cast<int>(file);
   auto* into = static_cast<unsigned char*>(bytes);
-  std::size_t total = 0;
-  while (total < count) {
+  *bytesRead = 0;
+  while (*bytesRead < count) {
     EndRunIfBrokenOff();
-    ssize_t got = read(static_cast<int>(file), into + total, count - total);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      // A FIFO or a terminal with nothing to give yet; a break-off cuts the
-      // wait short.
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        WaitUntilReady(static_cast<int>(file), false);
-        continue;
-      }
-      *bytesRead = total;
-      return errno;
+    ssize_t got = read(descriptor, into + *bytesRead, count - *bytesRead);
+    if (got > 0) {
+      *bytesRead += static_cast<std::size_t>(got);
+      continue;
     }
-    if (got == 0) break;
-    total += static_cast<std::size_t>(got);
+    const int error = got < 0 ? errno : 0;
+    if (error == EINTR) continue;
+    // A FIFO or a terminal with nothing to give yet; a break-off cuts the
+    // wait short.
+    if (error == EAGAIN || error == EWOULDBLOCK) {
+      if (int refused = WaitUntilReady(descriptor, false); refused != 0) return refused;
+      continue;
+    }
+    // The end of the file or a refused read, where a terminal named as the
+    // WAD may have gone away.
+    EndRunIfHungUp(descriptor);
+    return error;
   }
-  *bytesRead = total;
   return 0;
 }
 

@@ -15,8 +15,14 @@ void EndRunIfBrokenOff();
 // forWriting) without waiting, reports an error or a hang-up, or a break-off
 // signal is noted. The signals are held back from the last look at the note
 // until the wait begins, so that one that arrives in between still cuts the
-// wait short.
-void WaitUntilReady(int descriptor, bool forWriting);
+// wait short. Gives 0, or the error number of a wait that the system refused
+// (EINVAL when the limit of open files is 0), which ends the run.
+int WaitUntilReady(int descriptor, bool forWriting);
+
+// Ends the run as a hang-up does when the descriptor is a terminal that has
+// gone away; asked after a read of it gave nothing or failed, since the
+// system signals a hang-up to the session's leader alone.
+void EndRunIfHungUp(int descriptor);
 
 // Writes out what standard output holds back. Gives 0 or the error number of
 // a write the system refused; the text not written is then dropped. A

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "platform/console_limits.h"
+#include "platform/platform.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/key_queue.h"
 #include "platform/win32/screen.h"

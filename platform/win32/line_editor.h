@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "platform/console_limits.h"
+#include "platform/platform.h"
 
 // The keystrokes with a meaning of their own.
 inline constexpr unsigned char kEnterKey = '\r';

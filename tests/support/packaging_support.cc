@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tests/support/process_runner.h"
+#include "tests/support/tested_programs.h"
 
 std::vector<std::string> RegularFilesUnder(const std::string& directory) {
   std::vector<std::string> files;
@@ -30,15 +31,16 @@ std::string ShellQuoted(const std::string& text) {
 
 void ExpectExamplesShowWhatTheProgramsWrite(const std::vector<std::string>& lines) {
   TempDir dir;
-  for (const char* wad : {"MAPDEMO.WAD", "EPIDEMO.WAD"}) {
+  for (const TestedLevelFinder& program : kTestedLevelFinders) {
+    const std::string wad = std::string(program.demo) + ".WAD";
     std::filesystem::copy_file(kExamplesDir + "/" + wad, dir.Path(wad));
   }
   // The shell writes each command line before it runs it, and keeps the
   // status of the last command for a following "echo $?".
   std::string script = "exec 2>&1\nstatus=0\n";
-  for (const char* program : {"kx2w", "kx1w"}) {
-    script += std::string(program) + "() {";
-    for (const std::string& word : ProgramCommand({kProgramDir + "/" + program})) {
+  for (const InstalledProgram& program : kInstalledPrograms) {
+    script += std::string(program.name) + "() {";
+    for (const std::string& word : ProgramCommand({std::string(program.path)})) {
       script += " " + ShellQuoted(word);
     }
     script += " \"$@\"; }\n";

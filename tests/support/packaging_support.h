@@ -12,7 +12,6 @@ inline const std::string kSourceDir = KESTRIX_SOURCE_DIR;
 inline const std::string kBuildDir = KESTRIX_BUILD_DIR;
 inline const std::string kExamplesDir = KESTRIX_BUILD_DIR "/examples";
 inline const std::string kManDir = KESTRIX_BUILD_DIR "/man";
-inline const std::string kProgramDir = KESTRIX_PROGRAM_DIR;
 inline const std::string kWindowsX64Dir = KESTRIX_WINDOWS_X64_DIR;
 inline const std::string kWindowsX86Dir = KESTRIX_WINDOWS_X86_DIR;
 inline const std::string kVersion = KESTRIX_VERSION;
@@ -23,8 +22,8 @@ inline const std::string kCpack = KESTRIX_CPACK;
 std::vector<std::string> RegularFilesUnder(const std::string& directory);
 
 // Runs the commands of an example session (its "$ " lines) one after another
-// in one shell, in a directory holding the example WADs, where kx2w and kx1w
-// are the built programs, and expects the session's lines to be what the
+// in one shell, in a directory holding the example WADs, where each
+// installed program's name runs the built program, and expects the session's lines to be what the
 // shell and the programs write: each command line, then its output (with
 // CR LF taken as LF, and standard error with it).
 void ExpectExamplesShowWhatTheProgramsWrite(const std::vector<std::string>& lines);

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -19,6 +21,22 @@
 
 void SetNonBlocking(int descriptor) {
   fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+}
+
+std::string ReadToEnd(int descriptor) {
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = read(descriptor, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) {
+      pollfd ready{descriptor, POLLIN, 0};
+      poll(&ready, 1, 1000);
+      continue;
+    }
+    if (got <= 0) return text;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
 }
 
 void RestoreEndingSignals() {
@@ -82,13 +100,13 @@ void ExecCommand(const std::vector<std::string>& command) {
 }
 
 pid_t StartProcess(const std::vector<std::string>& command, const std::string& directory, int in,
-                   int out, int setAside) {
+                   int out, int setAside, int err) {
   pid_t child = fork();
   if (child == 0) {
     int null = open("/dev/null", O_RDWR);
     dup2(in >= 0 ? in : null, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
+    dup2(err >= 0 ? err : null, STDERR_FILENO);
     if (chdir(directory.c_str()) != 0) _exit(126);
     RestoreEndingSignals();
     if (setAside != 0) signal(setAside, SIG_IGN);
@@ -104,13 +122,22 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments, const Proces
   }
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) StartChild(arguments, options, in[0], out[1], err[1]);
+  if (child == 0) {
+    StartChild(arguments, options, options.inputDescriptor >= 0 ? options.inputDescriptor : in[0],
+               options.outputDescriptor >= 0 ? options.outputDescriptor : out[1], err[1]);
+  }
   close(in[0]);
   close(out[1]);
   close(err[1]);
   SetNonBlocking(in[1]);
   SetNonBlocking(out[0]);
   SetNonBlocking(err[0]);
+  int openOutputs = 2;
+  if (options.outputDescriptor >= 0) {
+    close(out[0]);
+    out[0] = -1;
+    --openOutputs;
+  }
 
   ProcessResult result;
   std::size_t inputSent = 0;
@@ -121,7 +148,6 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments, const Proces
   }
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
-  int openOutputs = 2;
   while (openOutputs > 0) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -180,6 +206,40 @@ std::optional<int> WaitWithDeadline(pid_t child, int seconds) {
     usleep(1000);
   }
   return status;
+}
+
+bool WaitUntilPipeIsFull(int readEnd, pid_t child, int seconds) {
+  const int capacity = fcntl(readEnd, F_GETPIPE_SZ);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    int held = 0;
+    if (capacity > 0 && ioctl(readEnd, FIONREAD, &held) == 0 && held >= capacity) return true;
+    // Not reaped, so that the caller still waits for it.
+    siginfo_t info{};
+    const bool ended =
+        waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid != 0;
+    if (ended || std::chrono::steady_clock::now() > deadline) return false;
+    usleep(1000);
+  }
+}
+
+bool WaitUntilAsleep(pid_t child, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const std::string statPath = "/proc/" + std::to_string(child) + "/stat";
+  while (std::chrono::steady_clock::now() < deadline) {
+    // "PID (NAME) STATE ...": the state follows the last parenthesis.
+    std::ifstream stat(statPath);
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const std::size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 >= line.size()) return false;
+    const char state = line[nameEnd + 2];
+    if (state == 'S') return true;
+    if (state == 'Z' || state == 'X') return false;
+    usleep(1000);
+  }
+  return false;
 }
 
 TempDir::TempDir() {

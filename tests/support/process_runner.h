@@ -16,6 +16,10 @@ struct ProcessOptions {
   std::optional<uid_t> userId;   // Run as this user (and its group id below).
   std::optional<gid_t> groupId;
   int timeoutSeconds = 30;  // Then the process is killed and the run fails.
+  // A descriptor of the test's as standard input or output, in place of the
+  // pipe (input is then empty and output left empty); -1: the pipe.
+  int inputDescriptor = -1;
+  int outputDescriptor = -1;
 };
 
 // What the process left behind.
@@ -61,12 +65,12 @@ std::vector<std::string> InShell(const std::string& script, const std::vector<st
 void RestoreEndingSignals();
 
 // Starts command in directory with standard input on in (-1: /dev/null),
-// standard output on out and standard error thrown away, for a test that
-// drives the descriptors itself; the signals that end a run at their
-// defaults, but setAside (when not 0), which is ignored as nohup or a shell's
-// trap '' would leave it. Gives the child's process id.
+// standard output on out and standard error on err (-1: thrown away), for a
+// test that drives the descriptors itself; the signals that end a run at
+// their defaults, but setAside (when not 0), which is ignored as nohup or a
+// shell's trap '' would leave it. Gives the child's process id.
 pid_t StartProcess(const std::vector<std::string>& command, const std::string& directory, int in,
-                   int out, int setAside = 0);
+                   int out, int setAside = 0, int err = -1);
 
 // Starts the program at arguments[0] with the arguments and waits for it.
 ProcessResult RunProcess(const std::vector<std::string>& arguments,
@@ -76,8 +80,22 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments,
 // status; past the deadline the child is killed and the result is empty.
 std::optional<int> WaitWithDeadline(pid_t child, int seconds);
 
+// Waits until the pipe whose read end is readEnd holds all it can take, so
+// that its writer, the child, waits to write; false when the child ended
+// first or the deadline passed.
+bool WaitUntilPipeIsFull(int readEnd, pid_t child, int seconds);
+
+// Waits until the child sleeps in a wait of the system (its state in
+// /proc/PID/stat is S), which a program of this project enters only where it
+// waits for a descriptor; false when it ended first or the deadline passed.
+bool WaitUntilAsleep(pid_t child, int seconds);
+
 // Sets the open file of the descriptor non-blocking, for every process that shares it.
 void SetNonBlocking(int descriptor);
+
+// Reads the descriptor to its end, waiting while it has nothing yet, also
+// when it is non-blocking.
+std::string ReadToEnd(int descriptor);
 
 // A fresh directory that is removed with all it holds when it goes.
 struct TempDir {

@@ -2,17 +2,27 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <set>
+
+#include "tests/support/expected_output.h"
 
 namespace {
 
-// Every level name of a game, in upper case.
-std::set<std::string> LevelNames(bool mapLevels) {
+// Every level name of the pattern, in upper case. Each pattern has its case:
+// one without does not compile (-Wswitch is an error in this build).
+std::set<std::string> LevelNames(LevelPattern levelPattern) {
   std::set<std::string> names;
   for (char first = '0'; first <= '9'; ++first) {
     for (char second = '0'; second <= '9'; ++second) {
-      if (mapLevels && first + second > '0' + '0') names.insert({'M', 'A', 'P', first, second});
-      if (!mapLevels && first > '0' && second > '0') names.insert({'E', first, 'M', second});
+      switch (levelPattern) {
+        case LevelPattern::MapNumber:  // MAP01 to MAP99.
+          if (first != '0' || second != '0') names.insert({'M', 'A', 'P', first, second});
+          break;
+        case LevelPattern::EpisodeMission:  // E1M1 to E9M9.
+          if (first != '0' && second != '0') names.insert({'E', first, 'M', second});
+          break;
+      }
     }
   }
   return names;
@@ -35,14 +45,15 @@ void Write(ModelOutcome& outcome, std::initializer_list<std::string_view> texts)
 
 }  // namespace
 
-ModelOutcome ModelListing(std::string_view wadName, std::string_view wadBytes, bool mapLevels) {
-  static const std::set<std::string> kMapNames = LevelNames(true);
-  static const std::set<std::string> kEpisodeNames = LevelNames(false);
-  const std::set<std::string>& levels = mapLevels ? kMapNames : kEpisodeNames;
+ModelOutcome ModelListing(std::string_view wadName, std::string_view wadBytes,
+                          LevelPattern levelPattern) {
+  static std::map<LevelPattern, std::set<std::string>> levelsOf;
+  if (!levelsOf.contains(levelPattern)) levelsOf[levelPattern] = LevelNames(levelPattern);
+  const std::set<std::string>& levels = levelsOf[levelPattern];
   ModelOutcome outcome;
   outcome.textEnds.push_back(true);
   if (wadBytes.size() < 12) {
-    outcome.errorReport = "Runtime error 100 at 0002:0001.";
+    outcome.errorReport = RunTimeErrorLine(100, places::kReadHeader);
     outcome.exitCode = 100;
     return outcome;
   }
@@ -58,7 +69,7 @@ ModelOutcome ModelListing(std::string_view wadName, std::string_view wadBytes, b
   for (std::int64_t entry = 0; entry < lumpCount; ++entry) {
     const std::uint64_t start = directoryOffset + 16 * static_cast<std::uint64_t>(entry);
     if (start + 16 > wadBytes.size()) {
-      outcome.errorReport = "Runtime error 100 at 0002:0003.";
+      outcome.errorReport = RunTimeErrorLine(100, places::kReadEntry);
       outcome.exitCode = 100;
       return outcome;
     }

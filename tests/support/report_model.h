@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "levelfinder/variant.h"
+
 // How a run should end.
 struct ModelOutcome {
   std::string output;       // Standard output, byte for byte.
@@ -19,8 +21,9 @@ struct ModelOutcome {
   std::vector<bool> textEnds;
 };
 
-// The outcome of listing a file that opened as wadName and holds wadBytes:
-// MAP levels (kx2w) when mapLevels, else ExMy levels (kx1w).
-ModelOutcome ModelListing(std::string_view wadName, std::string_view wadBytes, bool mapLevels);
+// The outcome of listing the levels of the pattern in a file that opened as
+// wadName and holds wadBytes.
+ModelOutcome ModelListing(std::string_view wadName, std::string_view wadBytes,
+                          LevelPattern levelPattern);
 
 #endif  // KESTRIX_TESTS_SUPPORT_REPORT_MODEL_H_

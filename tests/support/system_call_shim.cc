@@ -4,8 +4,9 @@
 // - KESTRIX_REFUSE="CALL:N:ERRNO" makes the system refuse one call, where
 //   fiu-run has no failure point for it or cannot pick one call out of many:
 //   the N-th call of CALL (read, lseek or close on a file, counting
-//   descriptors from 3 on; write on standard output), with the error number
-//   ERRNO.
+//   descriptors from 3 on; write on standard output; poll, which counts
+//   the calls of ppoll and poll alike, the console's waits), with the error
+//   number ERRNO.
 // - KESTRIX_SIGNAL_BEFORE_WAIT="SIGNAL:FD" raises the signal once, right
 //   before the first read, write, poll or ppoll on descriptor FD: a signal that
 //   arrives after the program last looked for one and before it waits.
@@ -108,12 +109,14 @@ ssize_t write(int descriptor, const void* bytes, size_t count) {
 int ppoll(pollfd* descriptors, nfds_t count, const timespec* timeout, const sigset_t* mask) {
   static auto next = Next<int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*)>("ppoll");
   for (nfds_t i = 0; i < count; ++i) SignalBefore(descriptors[i].fd);
+  if (Refuses("poll", true)) return -1;
   return next(descriptors, count, timeout, mask);
 }
 
 int poll(pollfd* descriptors, nfds_t count, int timeout) {
   static auto next = Next<int (*)(pollfd*, nfds_t, int)>("poll");
   for (nfds_t i = 0; i < count; ++i) SignalBefore(descriptors[i].fd);
+  if (Refuses("poll", true)) return -1;
   return next(descriptors, count, timeout);
 }
 

@@ -1,0 +1,41 @@
+# Prints the build folder of a configure preset of CMakePresets.json: its
+# binaryDir, or that of the preset it inherits, with ${sourceDir} filled in.
+# For what works in a preset's folder beside configuring, building and
+# testing (the Makefile's install, skip report and benchmark):
+#   cmake -D PRESET=release -P cmake/preset_folder.cmake
+get_filename_component(sourceDir ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+file(READ ${sourceDir}/CMakePresets.json presets)
+string(JSON count LENGTH "${presets}" configurePresets)
+math(EXPR last "${count} - 1")
+
+set(name "${PRESET}")
+set(folder "")
+while(folder STREQUAL "" AND NOT name STREQUAL "")
+  set(found FALSE)
+  foreach(index RANGE ${last})
+    string(JSON presetName GET "${presets}" configurePresets ${index} name)
+    if(presetName STREQUAL name)
+      set(found TRUE)
+      string(JSON folder ERROR_VARIABLE none GET "${presets}" configurePresets ${index} binaryDir)
+      if(none)
+        set(folder "")
+        # The first preset it inherits, a name or a list of names.
+        string(JSON name ERROR_VARIABLE none GET "${presets}" configurePresets ${index} inherits)
+        if(none)
+          set(name "")
+        elseif(name MATCHES "^\\[")
+          string(JSON name GET "${presets}" configurePresets ${index} inherits 0)
+        endif()
+      endif()
+      break()
+    endif()
+  endforeach()
+  if(NOT found)
+    message(FATAL_ERROR "CMakePresets.json has no configure preset ${name}")
+  endif()
+endwhile()
+if(folder STREQUAL "")
+  message(FATAL_ERROR "the configure preset ${PRESET} names no binaryDir")
+endif()
+string(REPLACE "\${sourceDir}" "${sourceDir}" folder "${folder}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${folder}")

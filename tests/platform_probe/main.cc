@@ -1,0 +1,8 @@
+// platform_probe [SCENARIO]: see probe.h.
+#include "platform/platform.h"
+#include "tests/platform_probe/probe.h"
+
+int main(int argc, char** argv) {
+  StartPlatform(argc, argv);
+  RunPlatformProbe();
+}
