@@ -19,7 +19,7 @@ namespace {
 
 // Each job's output is held in this many bytes until its turn
 // (docs/performance.md).
-constexpr std::size_t kJobOutputCapacity = 64 * 1024;
+constexpr std::size_t kJobOutputCapacity = 256 * 1024;
 
 // What the jobs' threads share.
 struct Jobs {
