@@ -96,10 +96,7 @@ void JsonListingWriter::AddLevel(const Level& level) {
     WriteLevelObject(level);
     return;
   }
-  FoundLevel found;
-  std::memcpy(found.nameBytes, level.name.data(), kLumpNameSize);
-  found.nameLength = static_cast<std::uint8_t>(level.name.size());
-  found.format = level.format;
+  const FoundLevel found = FoundLevel::Of(level);
   AddLevels({&found, 1});
 }
 

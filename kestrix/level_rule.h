@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -44,6 +45,15 @@ struct FoundLevel {
 
   // As a Level, valid while this lives.
   Level AsLevel() const { return {std::string_view(nameBytes, nameLength), format}; }
+
+  // The level, whose name is at most kLumpNameSize bytes.
+  static FoundLevel Of(const Level& level) {
+    FoundLevel found;
+    std::memcpy(found.nameBytes, level.name.data(), kLumpNameSize);
+    found.nameLength = static_cast<std::uint8_t>(level.name.size());
+    found.format = level.format;
+    return found;
+  }
 };
 
 // Takes the levels that a walk over a directory finds, in directory order.

@@ -86,10 +86,7 @@ void TextListingWriter::AddLevel(const Level& level) {
     ++levels_;
     return;
   }
-  FoundLevel found;
-  std::memcpy(found.nameBytes, level.name.data(), kLumpNameSize);
-  found.nameLength = static_cast<std::uint8_t>(level.name.size());
-  found.format = level.format;
+  const FoundLevel found = FoundLevel::Of(level);
   AddLevels({&found, 1});
 }
 
