@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrix/short_name.h"
 #include "tests/support/collected_output.h"
 #include "tests/support/walked_level.h"
 
@@ -134,6 +135,26 @@ TEST(JsonListingTest, WritesLevelsInBatchesAsOneAtATime) {
   EXPECT_EQ(object["levels"][0]["name"], "");
   EXPECT_EQ(object["levels"][5]["name"], "\"APNA");
   EXPECT_EQ(object["levels"][8]["format"], "doom");
+}
+
+TEST(JsonListingTest, TakesAsPlainTheNamesOfPrintableAsciiButTheQuoteAndTheBackslash) {
+  // Each byte at each place, among neighbours at the edges of the plain
+  // bytes, which a carry between bytes would turn.
+  auto isPlain = [](unsigned byte) {
+    return byte >= 0x20 && byte <= 0x7E && byte != '"' && byte != '\\';
+  };
+  for (const char neighbour : {' ', '!', '#', '[', ']', '~', 'A'}) {
+    for (std::size_t at = 0; at < kLumpNameSize; ++at) {
+      for (unsigned byte = 0; byte < 256; ++byte) {
+        char name[kLumpNameSize];
+        std::memset(name, neighbour, sizeof name);
+        name[at] = static_cast<char>(byte);
+        EXPECT_EQ(IsPlainJsonWord(ShortNameWord(std::string_view(name, sizeof name))),
+                  isPlain(byte))
+            << "byte " << byte << " at " << at << " beside '" << neighbour << "'";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -45,8 +45,15 @@ inline std::uint64_t ShortNameWord(std::string_view name) {
 // printable ASCII but the quote and the backslash.
 inline bool IsPlainJsonWord(std::uint64_t word) {
   using namespace short_name;
-  return (word & kHighs) == 0 && !HasByteBelow(word, 0x20) && !HasByte(word, 0x7F) &&
-         !HasByte(word, '"') && !HasByte(word, '\\');
+  // Each test sets a byte's high bit when the byte's low seven bits pass it;
+  // the sums stay below 0x100 a byte, so no byte carries into the next.
+  constexpr std::uint64_t kLows = ~kHighs;
+  const std::uint64_t low = word & kLows;
+  const std::uint64_t fromSpace = low + kOnes * (0x80 - ' ');
+  const std::uint64_t notDelete = ~(low + kOnes);
+  const std::uint64_t notQuote = (low ^ (kOnes * '"')) + kLows;
+  const std::uint64_t notBackslash = (low ^ (kOnes * '\\')) + kLows;
+  return (fromSpace & notDelete & notQuote & notBackslash & ~word & kHighs) == kHighs;
 }
 
 // True when no byte of the word is below 0x20 or 0x7F, those the output for
