@@ -155,6 +155,16 @@ TEST(JsonListingTest, TakesAsPlainTheNamesOfPrintableAsciiButTheQuoteAndTheBacks
       }
     }
   }
+  // The bytes past a name's end count for nothing.
+  for (std::size_t length = 0; length <= kLumpNameSize; ++length) {
+    char name[kLumpNameSize];
+    std::memset(name, '"', sizeof name);
+    std::memset(name, '~', length);
+    EXPECT_TRUE(IsPlainJsonWord(ShortNameWord(std::string_view(name, length)))) << length;
+    if (length > 0) name[length - 1] = '\\';
+    EXPECT_EQ(IsPlainJsonWord(ShortNameWord(std::string_view(name, length))), length == 0)
+        << length;
+  }
 }
 
 }  // namespace

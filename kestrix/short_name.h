@@ -4,6 +4,7 @@
 #ifndef KESTRIX_KESTRIX_SHORT_NAME_H_
 #define KESTRIX_KESTRIX_SHORT_NAME_H_
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +27,18 @@ constexpr bool HasByte(std::uint64_t word, std::uint8_t value) {
   return HasByteBelow(word ^ (kOnes * value), 1);
 }
 
+// The bits of a name's first length bytes in a word of its bytes, for each
+// length up to eight.
+inline constexpr auto kKeptBits = [] {
+  std::array<std::uint64_t, 9> kept{};
+  for (int length = 1; length < 9; ++length) {
+    const int bits = 8 * length;
+    kept[length] = std::endian::native == std::endian::little ? ~std::uint64_t{0} >> (64 - bits)
+                                                              : ~std::uint64_t{0} << (64 - bits);
+  }
+  return kept;
+}();
+
 }  // namespace short_name
 
 // The bytes of name (at most kLumpNameSize, in a buffer of at least that
@@ -33,11 +46,7 @@ constexpr bool HasByte(std::uint64_t word, std::uint8_t value) {
 inline std::uint64_t ShortNameWord(std::string_view name) {
   std::uint64_t word;
   std::memcpy(&word, name.data(), sizeof word);
-  if (name.size() == sizeof word) return word;
-  const int bits = 8 * static_cast<int>(name.size());
-  const std::uint64_t kept = std::endian::native == std::endian::little
-                                 ? (std::uint64_t{1} << bits) - 1
-                                 : ~(~std::uint64_t{0} >> bits);
+  const std::uint64_t kept = short_name::kKeptBits[name.size()];
   return (word & kept) | (short_name::kOnes * 'A' & ~kept);
 }
 
