@@ -137,33 +137,43 @@ TEST(JsonListingTest, WritesLevelsInBatchesAsOneAtATime) {
   EXPECT_EQ(object["levels"][8]["format"], "doom");
 }
 
-TEST(JsonListingTest, TakesAsPlainTheNamesOfPrintableAsciiButTheQuoteAndTheBackslash) {
-  // Each byte at each place, among neighbours at the edges of the plain
-  // bytes, which a carry between bytes would turn.
-  auto isPlain = [](unsigned byte) {
-    return byte >= 0x20 && byte <= 0x7E && byte != '"' && byte != '\\';
+TEST(ShortNameWordTest, TellsTheBytesThatEachOutputFormTakesAsTheyAre) {
+  struct Case {
+    bool (*test)(std::uint64_t word);
+    bool (*takesAsIs)(unsigned byte);
   };
-  for (const char neighbour : {' ', '!', '#', '[', ']', '~', 'A'}) {
-    for (std::size_t at = 0; at < kLumpNameSize; ++at) {
-      for (unsigned byte = 0; byte < 256; ++byte) {
-        char name[kLumpNameSize];
-        std::memset(name, neighbour, sizeof name);
-        name[at] = static_cast<char>(byte);
-        EXPECT_EQ(IsPlainJsonWord(ShortNameWord(std::string_view(name, sizeof name))),
-                  isPlain(byte))
-            << "byte " << byte << " at " << at << " beside '" << neighbour << "'";
+  const Case cases[] = {
+      {IsPlainJsonWord,
+       [](unsigned byte) { return byte >= 0x20 && byte <= 0x7E && byte != '"' && byte != '\\'; }},
+      {IsShownAsIsWord, [](unsigned byte) { return byte >= 0x20 && byte != 0x7F; }},
+  };
+  for (std::size_t form = 0; form < std::size(cases); ++form) {
+    const Case& c = cases[form];
+    // Each byte at each place, among neighbours at the edges of the bytes
+    // taken as they are, which a carry between bytes would turn.
+    for (const char neighbour : {' ', '!', '#', '[', ']', '~', '\x80', 'A'}) {
+      for (std::size_t at = 0; at < kLumpNameSize; ++at) {
+        for (unsigned byte = 0; byte < 256; ++byte) {
+          char name[kLumpNameSize];
+          std::memset(name, neighbour, sizeof name);
+          name[at] = static_cast<char>(byte);
+          EXPECT_EQ(c.test(ShortNameWord(std::string_view(name, sizeof name))),
+                    c.takesAsIs(byte) && (form == 1 || neighbour != '\x80'))
+              << "form " << form << ", byte " << byte << " at " << at << " beside "
+              << static_cast<int>(static_cast<unsigned char>(neighbour));
+        }
       }
     }
-  }
-  // The bytes past a name's end count for nothing.
-  for (std::size_t length = 0; length <= kLumpNameSize; ++length) {
-    char name[kLumpNameSize];
-    std::memset(name, '"', sizeof name);
-    std::memset(name, '~', length);
-    EXPECT_TRUE(IsPlainJsonWord(ShortNameWord(std::string_view(name, length)))) << length;
-    if (length > 0) name[length - 1] = '\\';
-    EXPECT_EQ(IsPlainJsonWord(ShortNameWord(std::string_view(name, length))), length == 0)
-        << length;
+    // The bytes past a name's end count for nothing.
+    for (std::size_t length = 0; length <= kLumpNameSize; ++length) {
+      char name[kLumpNameSize];
+      std::memset(name, '\x7f', sizeof name);
+      std::memset(name, '~', length);
+      EXPECT_TRUE(c.test(ShortNameWord(std::string_view(name, length)))) << form << " " << length;
+      if (length > 0) name[length - 1] = '\x7f';
+      EXPECT_EQ(c.test(ShortNameWord(std::string_view(name, length))), length == 0)
+          << form << " " << length;
+    }
   }
 }
 

@@ -16,15 +16,18 @@ namespace short_name {
 
 inline constexpr std::uint64_t kOnes = 0x0101010101010101;
 inline constexpr std::uint64_t kHighs = 0x8080808080808080;
+inline constexpr std::uint64_t kLows = ~kHighs;
 
-// True when a byte of word is below limit (at most 0x80).
-constexpr bool HasByteBelow(std::uint64_t word, std::uint8_t limit) {
-  return ((word - kOnes * limit) & ~word & kHighs) != 0;
+// Tests of a word's bytes by their low seven bits (low is word & kLows), each
+// setting the high bit of the bytes that pass; no sum passes 0xFF in a byte,
+// so none carries into the next.
+// Sets it where the low bits are printable ASCII, ' ' to '~'.
+constexpr std::uint64_t PrintableLows(std::uint64_t low) {
+  return (low + kOnes * (0x80 - ' ')) & ~(low + kOnes);
 }
-
-// True when a byte of word is value.
-constexpr bool HasByte(std::uint64_t word, std::uint8_t value) {
-  return HasByteBelow(word ^ (kOnes * value), 1);
+// Sets it where the low bits are other than value.
+constexpr std::uint64_t LowsOtherThan(std::uint64_t low, std::uint8_t value) {
+  return (low ^ (kOnes * value)) + kLows;
 }
 
 // The bits of a name's first length bytes in a word of its bytes, for each
@@ -54,22 +57,16 @@ inline std::uint64_t ShortNameWord(std::string_view name) {
 // printable ASCII but the quote and the backslash.
 inline bool IsPlainJsonWord(std::uint64_t word) {
   using namespace short_name;
-  // Each test sets a byte's high bit when the byte's low seven bits pass it;
-  // the sums stay below 0x100 a byte, so no byte carries into the next.
-  constexpr std::uint64_t kLows = ~kHighs;
   const std::uint64_t low = word & kLows;
-  const std::uint64_t fromSpace = low + kOnes * (0x80 - ' ');
-  const std::uint64_t notDelete = ~(low + kOnes);
-  const std::uint64_t notQuote = (low ^ (kOnes * '"')) + kLows;
-  const std::uint64_t notBackslash = (low ^ (kOnes * '\\')) + kLows;
-  return (fromSpace & notDelete & notQuote & notBackslash & ~word & kHighs) == kHighs;
+  return (PrintableLows(low) & LowsOtherThan(low, '"') & LowsOtherThan(low, '\\') & ~word &
+          kHighs) == kHighs;
 }
 
 // True when no byte of the word is below 0x20 or 0x7F, those the output for
 // people escapes.
 inline bool IsShownAsIsWord(std::uint64_t word) {
   using namespace short_name;
-  return !HasByteBelow(word, 0x20) && !HasByte(word, 0x7F);
+  return ((PrintableLows(word & kLows) | word) & kHighs) == kHighs;
 }
 
 #endif  // KESTRIX_KESTRIX_SHORT_NAME_H_
