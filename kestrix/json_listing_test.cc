@@ -158,7 +158,7 @@ TEST(ShortNameWordTest, TellsTheBytesThatEachOutputFormTakesAsTheyAre) {
           std::memset(name, neighbour, sizeof name);
           name[at] = static_cast<char>(byte);
           EXPECT_EQ(c.test(ShortNameWord(std::string_view(name, sizeof name))),
-                    c.takesAsIs(byte) && (form == 1 || neighbour != '\x80'))
+                    c.takesAsIs(byte) && c.takesAsIs(static_cast<unsigned char>(neighbour)))
               << "form " << form << ", byte " << byte << " at " << at << " beside "
               << static_cast<int>(static_cast<unsigned char>(neighbour));
         }
