@@ -61,13 +61,15 @@ class JobOutput {
   }
 
   // Room for size bytes (at most kMaxRoom) of standard output, which Commit
-  // then takes up to its end.
+  // then takes up to its end. The room lasts to RoomEnd(), at least size
+  // bytes on, until the next call of this output but Commit.
   char* Room(std::size_t size) {
     if (size > static_cast<std::size_t>(roomEnd_ - next_)) [[unlikely]] {
       OpenRecord(OutputStream::kStandardOutput, size);
     }
     return next_;
   }
+  char* RoomEnd() const { return roomEnd_; }
   void Commit(char* end) { next_ = end; }
 
   // Appends a line, with its line end, to standard error.
@@ -77,6 +79,8 @@ class JobOutput {
   void EndLine() {
     if (publishEachLine_) Publish();
   }
+  // True when EndLine publishes.
+  bool PublishesEachLine() const { return publishEachLine_; }
 
   // Publishes every record written so far.
   void Publish();

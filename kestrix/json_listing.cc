@@ -92,28 +92,61 @@ void JsonListingWriter::BeginWad(const ListedPath& wad, WadType type) {
 }
 
 void JsonListingWriter::AddLevel(const Level& level) {
-  const std::string_view name = level.name;
-  const LevelEnd& end = kLevelEnds[static_cast<std::size_t>(level.format)];
-  if (name.size() <= kLumpNameSize && IsPlainJsonWord(ShortNameWord(name))) [[likely]] {
-    // Straight into the output, in pieces of sizes known when compiling,
-    // each moved by a few wide stores; each piece's room past its end is
-    // written over by the next.
-    char* out =
-        output_.Room(kLevelSeparator.size() + kLevelStart.size() + kLumpNameSize + sizeof end.text);
+  if (level.name.size() > kLumpNameSize) {
+    WriteLevelObject(level);
+    return;
+  }
+  const FoundLevel found = FoundLevel::Of(level);
+  AddLevels({&found, 1});
+}
+
+void JsonListingWriter::AddLevels(std::span<const FoundLevel> levels) {
+  // Straight into the output room, in pieces of sizes known when compiling,
+  // each moved by a few wide stores; each piece's room past its end is
+  // written over by the next. The output position stays in a local, which
+  // the stores through the room cannot change.
+  constexpr std::size_t kLevelRoom =
+      kLevelSeparator.size() + kLevelStart.size() + kLumpNameSize + sizeof(LevelEnd::text);
+  bool first = firstLevel_;
+  char* out = output_.Room(0);
+  char* roomEnd = output_.RoomEnd();
+  for (const FoundLevel& level : levels) {
+    const std::string_view name(level.nameBytes, level.nameLength);
+    if (!IsPlainJsonWord(ShortNameWord(name))) [[unlikely]] {
+      output_.Commit(out);
+      firstLevel_ = first;
+      WriteLevelObject(level.AsLevel());
+      first = false;
+      out = output_.Room(0);
+      roomEnd = output_.RoomEnd();
+      continue;
+    }
+    if (static_cast<std::size_t>(roomEnd - out) < kLevelRoom) [[unlikely]] {
+      output_.Commit(out);
+      out = output_.Room(kLevelRoom);
+      roomEnd = output_.RoomEnd();
+    }
+    const LevelEnd& end = kLevelEnds[static_cast<std::size_t>(level.format)];
     std::memcpy(out, kLevelSeparator.data(), kLevelSeparator.size());
-    out += firstLevel_ ? 0 : kLevelSeparator.size();
+    out += first ? 0 : kLevelSeparator.size();
     std::memcpy(out, kLevelStart.data(), kLevelStart.size());
     out += kLevelStart.size();
-    std::memcpy(out, name.data(), kLumpNameSize);
+    std::memcpy(out, level.nameBytes, kLumpNameSize);
     out += name.size();
     std::memcpy(out, end.text, sizeof end.text);
-    output_.Commit(out + end.size);
-  } else {
-    output_.Write(firstLevel_ ? "{" : ", {");
-    WriteStringKey(output_, "name", name);
-    // The name's closing quote has been written.
-    output_.Write(std::string_view(end.text + 1, end.size - 1));
+    out += end.size;
+    first = false;
   }
+  output_.Commit(out);
+  firstLevel_ = first;
+}
+
+void JsonListingWriter::WriteLevelObject(const Level& level) {
+  output_.Write(firstLevel_ ? "{" : ", {");
+  WriteStringKey(output_, "name", level.name);
+  // The name's closing quote has been written.
+  const LevelEnd& end = kLevelEnds[static_cast<std::size_t>(level.format)];
+  output_.Write(std::string_view(end.text + 1, end.size - 1));
   firstLevel_ = false;
 }
 

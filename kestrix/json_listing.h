@@ -32,6 +32,7 @@ class JsonListingWriter final : public ListingWriter {
   void AddLevel(const Level& level) override;
   void AddTitledLevel(const Level& level, const LevelTitle& title) override;
   void AddWarnings(std::span<const std::string> warnings) override;
+  void AddLevels(std::span<const FoundLevel> levels) override;
   void WriteArchiveWithoutWads(std::string_view path) override;
 
  private:
@@ -41,6 +42,8 @@ class JsonListingWriter final : public ListingWriter {
 
   // Writes "path" and "member", with their "_bytes" keys where needed.
   void WritePathKeys(const ListedPath& where);
+  // Writes a level's object, its name of any bytes, after what goes before it.
+  void WriteLevelObject(const Level& level);
 
   bool firstLevel_ = true;
   std::vector<std::string> warnings_;  // Of the WAD begun, written at its end.

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "kestrix/short_name.h"
 #include "tests/support/collected_output.h"
 #include "tests/support/walked_level.h"
 
@@ -89,6 +93,88 @@ TEST(JsonListingTest, StreamsAWadOfManyLevelsThroughASmallBuffer) {
   const auto object = nlohmann::json::parse(collected.Out());
   ASSERT_EQ(object["levels"].size(), 20000u);
   EXPECT_EQ(object["levels"][12345]["name"], "E1M5");
+}
+
+TEST(JsonListingTest, WritesLevelsInBatchesAsOneAtATime) {
+  // Names of every length, with bytes after their NULs, and now and then
+  // one that goes through the library.
+  std::vector<FoundLevel> levels;
+  for (std::size_t i = 0; i < 1000; ++i) {
+    FoundLevel level;
+    std::memcpy(level.nameBytes, "MAPNAMES", kLumpNameSize);
+    level.nameLength = static_cast<std::uint8_t>(i % (kLumpNameSize + 1));
+    if (level.nameLength < kLumpNameSize) level.nameBytes[level.nameLength] = '\0';
+    if (i % 37 == 5) level.nameBytes[0] = '"';
+    if (i % 53 == 7) level.nameBytes[level.nameLength / 2] = '\xe9';
+    level.format = static_cast<LevelFormat>(i % 4);
+    levels.push_back(level);
+  }
+  CollectedOutput one;
+  JsonListingWriter oneWriter(one.output);
+  oneWriter.StartWad({"one.wad", std::nullopt}, WadType::kPwad);
+  for (const FoundLevel& level : levels) oneWriter.AddLevel(level.AsLevel());
+  oneWriter.FinishWad(nullptr);
+  one.output.Publish();
+
+  // Batches of several sizes, the walk's among them.
+  CollectedOutput batched;
+  JsonListingWriter batchWriter(batched.output);
+  batchWriter.StartWad({"one.wad", std::nullopt}, WadType::kPwad);
+  std::span<const FoundLevel> rest(levels);
+  for (std::size_t size = 1; !rest.empty(); size = size * 3 % 200 + 1) {
+    const std::size_t taken = std::min(size, rest.size());
+    batchWriter.AddLevels(rest.first(taken));
+    rest = rest.subspan(taken);
+  }
+  batchWriter.FinishWad(nullptr);
+  batched.output.Publish();
+
+  EXPECT_EQ(batched.log, one.log);
+  const auto object = nlohmann::json::parse(one.out);
+  ASSERT_EQ(object["levels"].size(), 1000u);
+  EXPECT_EQ(object["levels"][0]["name"], "");
+  EXPECT_EQ(object["levels"][5]["name"], "\"APNA");
+  EXPECT_EQ(object["levels"][8]["format"], "doom");
+}
+
+TEST(ShortNameWordTest, TellsTheBytesThatEachOutputFormTakesAsTheyAre) {
+  struct Case {
+    bool (*test)(std::uint64_t word);
+    bool (*takesAsIs)(unsigned byte);
+  };
+  const Case cases[] = {
+      {IsPlainJsonWord,
+       [](unsigned byte) { return byte >= 0x20 && byte <= 0x7E && byte != '"' && byte != '\\'; }},
+      {IsShownAsIsWord, [](unsigned byte) { return byte >= 0x20 && byte != 0x7F; }},
+  };
+  for (std::size_t form = 0; form < std::size(cases); ++form) {
+    const Case& c = cases[form];
+    // Each byte at each place, among neighbours at the edges of the bytes
+    // taken as they are, which a carry between bytes would turn.
+    for (const char neighbour : {' ', '!', '#', '[', ']', '~', '\x80', 'A'}) {
+      for (std::size_t at = 0; at < kLumpNameSize; ++at) {
+        for (unsigned byte = 0; byte < 256; ++byte) {
+          char name[kLumpNameSize];
+          std::memset(name, neighbour, sizeof name);
+          name[at] = static_cast<char>(byte);
+          EXPECT_EQ(c.test(ShortNameWord(std::string_view(name, sizeof name))),
+                    c.takesAsIs(byte) && c.takesAsIs(static_cast<unsigned char>(neighbour)))
+              << "form " << form << ", byte " << byte << " at " << at << " beside "
+              << static_cast<int>(static_cast<unsigned char>(neighbour));
+        }
+      }
+    }
+    // The bytes past a name's end count for nothing.
+    for (std::size_t length = 0; length <= kLumpNameSize; ++length) {
+      char name[kLumpNameSize];
+      std::memset(name, '\x7f', sizeof name);
+      std::memset(name, '~', length);
+      EXPECT_TRUE(c.test(ShortNameWord(std::string_view(name, length)))) << form << " " << length;
+      if (length > 0) name[length - 1] = '\x7f';
+      EXPECT_EQ(c.test(ShortNameWord(std::string_view(name, length))), length == 0)
+          << form << " " << length;
+    }
+  }
 }
 
 }  // namespace

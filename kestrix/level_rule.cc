@@ -1,5 +1,6 @@
 #include "kestrix/level_rule.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -11,10 +12,9 @@ constexpr std::string_view kRuleNames[] = {
     "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",     "SSECTORS",
     "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP", "BEHAVIOR", "SCRIPTS",
     "LEAFS",  "LIGHTS",   "MACROS",   "TEXTMAP",  "ENDMAP"};
-constexpr int kMapLumpCount = 15;
+constexpr std::size_t kMapLumpCount = 15;
 constexpr std::uint32_t kMapLumpBits = (1u << kMapLumpCount) - 1;
 constexpr std::uint32_t kTextmapBit = 1u << 15;
-constexpr std::uint32_t kEndmapBit = 1u << 16;
 constexpr std::uint32_t kRequiredBits = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 3 | 1u << 7;
 constexpr std::uint32_t kHexenBits = 1u << 10;
 constexpr std::uint32_t kDoom64Bits = 1u << 12 | 1u << 13 | 1u << 14;
@@ -91,15 +91,45 @@ constexpr RuleTable MakeTable() {
 
 constexpr RuleTable kTable = MakeTable();
 
-// The map lumps' names as entries hold them, padded with NULs, in the order
-// of their bits.
-constexpr std::array<std::uint64_t, kMapLumpCount> MakePaddedNames() {
-  std::array<std::uint64_t, kMapLumpCount> names{};
-  for (int i = 0; i < kMapLumpCount; ++i) names[i] = RuleNameOf(kRuleNames[i]).bytes;
+// The map lumps' names in the order of their bits, as RuleNameOf gives them:
+// bytes as an entry holds the name padded with NULs. Sixteen bytes apart, as
+// the entries are, so that a walk along both takes one index.
+constexpr std::array<RuleName, kMapLumpCount> MakeMapLumpsInOrder() {
+  std::array<RuleName, kMapLumpCount> names{};
+  for (std::size_t i = 0; i < kMapLumpCount; ++i) names[i] = RuleNameOf(kRuleNames[i]);
   return names;
 }
 
-constexpr std::array<std::uint64_t, kMapLumpCount> kPaddedNames = MakePaddedNames();
+constexpr std::array<RuleName, kMapLumpCount> kMapLumpsInOrder = MakeMapLumpsInOrder();
+constexpr RuleName kEndmap = RuleNameOf("ENDMAP");
+
+// The name bytes of the entry at.
+inline std::uint64_t NameAt(const unsigned char* at) {
+  return NameBytesOf(DecodeDirectoryEntry(at));
+}
+
+// The bytes of the entries from entries on, up to limit bytes (whole
+// entries), that hold one after another the names of expected, expected +
+// 1, ... padded with NULs; two entries a turn, the entries and the names
+// walked with one offset.
+inline std::size_t EntriesInOrder(const unsigned char* entries, const RuleName* expected,
+                                  std::size_t limit) {
+  static_assert(sizeof(RuleName) == kDirectoryEntrySize);
+  const auto* names = reinterpret_cast<const unsigned char*>(expected);
+  auto differs = [&](std::size_t offset) {
+    return NameAt(entries + offset) ^ reinterpret_cast<const RuleName*>(names + offset)->bytes;
+  };
+  const std::size_t pairsEnd = limit & ~(2 * kDirectoryEntrySize - 1);
+  std::size_t offset = 0;
+  for (; offset != pairsEnd; offset += 2 * kDirectoryEntrySize) {
+    const std::uint64_t first = differs(offset);
+    if ((first | differs(offset + kDirectoryEntrySize)) != 0) {
+      return first == 0 ? offset + kDirectoryEntrySize : offset;
+    }
+  }
+  if (offset != limit && differs(offset) == 0) offset += kDirectoryEntrySize;
+  return offset;
+}
 
 // The bit of the rule's name that the entry's name bytes hold, or 0.
 inline std::uint32_t RuleBitOf(std::uint64_t nameBytes) {
@@ -131,42 +161,42 @@ std::string_view LevelFormatName(LevelFormat format) {
   return "doom";
 }
 
-namespace {
-
-// The name up to its first NUL byte, from the eight name bytes as one number
-// (NameBytesOf).
-LevelName LevelNameFromBytes(std::uint64_t nameBytes) {
-  // The lowest byte that is 0 sets bit 7 of its place; bytes above it may too.
-  const std::uint64_t zeros = (nameBytes - 0x0101010101010101) & ~nameBytes & 0x8080808080808080;
-  const std::uint64_t lowestZero = zeros & (~zeros + 1);
-  LevelName name;
-  name.length = lowestZero == 0 ? 8 : static_cast<std::uint8_t>(std::countr_zero(lowestZero) / 8);
-  for (std::size_t i = 0; i < kLumpNameSize; ++i) {
-    name.text[i] = static_cast<char>(nameBytes >> (8 * i));
-  }
-  return name;
+void LevelSink::AddLevels(std::span<const FoundLevel> levels) {
+  for (const FoundLevel& level : levels) AddLevel(level.AsLevel());
 }
 
-}  // namespace
-
 void LevelScanner::AddLevel(std::uint64_t marker, LevelFormat format) {
-  const LevelName name = LevelNameFromBytes(marker);
-  sink_.AddLevel({std::string_view(name.text, name.length), format});
+  FoundLevel& level = levels_[heldLevels_];
+  for (std::size_t i = 0; i < kLumpNameSize; ++i) {
+    level.nameBytes[i] = static_cast<char>(marker >> (8 * i));
+  }
+  // The lowest byte that is 0 sets bit 7 of its place, none below it does;
+  // with no 0 the count of trailing zeros is 64.
+  const std::uint64_t zeros = (marker - 0x0101010101010101) & ~marker & 0x8080808080808080;
+  level.nameLength = static_cast<std::uint8_t>(std::countr_zero(zeros) / 8);
+  level.format = format;
+  if (++heldLevels_ == kBatchSize) GiveLevels();
+}
+
+void LevelScanner::GiveLevels() {
+  sink_.AddLevels(std::span<const FoundLevel>(levels_, heldLevels_));
+  heldLevels_ = 0;
 }
 
 void LevelScanner::Scan(const unsigned char* entries, std::size_t count) {
   // A loop for each state, in locals that stay in registers over the block.
   // The usual case goes straight on: a run of map lumps ends at the next
-  // level's marker, which the next run follows at once (docs/performance.md).
+  // level's marker, which THINGS and the next run follow (docs/performance.md).
   const unsigned char* entry = entries;
   const unsigned char* const end = entries + count * kDirectoryEntrySize;
-  auto nameAt = [](const unsigned char* at) { return NameBytesOf(DecodeDirectoryEntry(at)); };
   std::uint64_t candidate = candidate_;
   std::uint64_t marker = marker_;
   std::uint32_t lumps = lumps_;
   std::uint64_t name = 0;
   std::uint32_t bit = 0;
-  int next = nextLump_;
+  std::size_t next = nextLump_;
+  std::size_t inOrder = 0;
+  std::size_t reached = 0;
   switch (state_) {
     case State::kBinaryRun:
       goto binaryRun;
@@ -178,30 +208,47 @@ void LevelScanner::Scan(const unsigned char* entries, std::size_t count) {
       goto noCandidate;
   }
 binaryRun:
-  for (; entry != end; entry += kDirectoryEntrySize) {
-    // The lumps of a run mostly stand in the order of their bits, their
-    // names padded with NULs: the next one is tried first, with one compare.
-    name = nameAt(entry);
-    if (next < kMapLumpCount && name == kPaddedNames[next]) [[likely]] {
-      lumps |= std::uint32_t{1} << next++;
-      continue;
-    }
-    bit = RuleBitOf(name);
-    if ((bit & kMapLumpBits) == 0) break;
-    lumps |= bit;
-    next = std::countr_zero(bit) + 1;
-  }
+  // The lumps of a run mostly stand in the order of their bits, their names
+  // padded with NULs: each is tried with one compare against the name
+  // expected there.
+  inOrder = EntriesInOrder(entry, &kMapLumpsInOrder[next],
+                           std::min(static_cast<std::size_t>(end - entry),
+                                    (kMapLumpCount - next) * kDirectoryEntrySize));
+  reached = next + inOrder / kDirectoryEntrySize;
+  lumps |= (std::uint32_t{1} << reached) - (std::uint32_t{1} << next);
+  next = reached;
+  entry += inOrder;
+outOfOrder:
   if (entry == end) {
     state_ = State::kBinaryRun;
     goto done;
   }
+  name = NameAt(entry);
+  bit = RuleBitOf(name);
+  if (bit & kMapLumpBits) {
+    lumps |= bit;
+    next = static_cast<std::size_t>(std::countr_zero(bit)) + 1;
+    entry += kDirectoryEntrySize;
+    goto binaryRun;
+  }
   if ((lumps & kRequiredBits) == kRequiredBits) AddLevel(marker, BinaryFormatOf(lumps));
-  // The entry that ended the run is the candidate marker.
-  candidate = nameAt(entry);
+  // The entry that ended the run is the candidate marker: a level's, most
+  // often, with THINGS and the rest of its run in order after it.
+  candidate = name;
   entry += kDirectoryEntrySize;
+  inOrder = EntriesInOrder(
+      entry, &kMapLumpsInOrder[0],
+      std::min(static_cast<std::size_t>(end - entry), kMapLumpCount * kDirectoryEntrySize));
+  if (inOrder != 0) {
+    marker = candidate;
+    next = inOrder / kDirectoryEntrySize;
+    lumps = (std::uint32_t{1} << next) - 1;
+    entry += inOrder;
+    goto outOfOrder;
+  }
 candidateMarker:
   for (; entry != end; entry += kDirectoryEntrySize) {
-    name = nameAt(entry);
+    name = NameAt(entry);
     bit = RuleBitOf(name);
     if (bit != 0) break;
     candidate = name;
@@ -214,7 +261,7 @@ candidateMarker:
   if (bit & kMapLumpBits) {
     marker = candidate;
     lumps = bit;
-    next = std::countr_zero(bit) + 1;
+    next = static_cast<std::size_t>(std::countr_zero(bit)) + 1;
     goto binaryRun;
   }
   if (bit == kTextmapBit && !noEndmapFromTextmap_) {
@@ -228,7 +275,7 @@ candidateMarker:
   goto candidateMarker;
 udmfRun:
   for (; entry != end; entry += kDirectoryEntrySize) {
-    if (RuleBitOf(nameAt(entry)) == kEndmapBit) break;
+    if ((NameAt(entry) & kEndmap.mask) == kEndmap.bytes) break;
   }
   if (entry == end) {
     state_ = State::kUdmfRun;
@@ -243,7 +290,7 @@ noCandidate:
     state_ = State::kNoCandidate;
     goto done;
   }
-  candidate = nameAt(entry);
+  candidate = NameAt(entry);
   entry += kDirectoryEntrySize;
   goto candidateMarker;
 done:
@@ -252,12 +299,16 @@ done:
   lumps_ = lumps;
   nextLump_ = next;
   nextIndex_ += count;
+  if (heldLevels_ != 0) GiveLevels();
 }
 
 bool LevelScanner::FinishDirectory() {
   switch (state_) {
     case State::kBinaryRun:
-      if ((lumps_ & kRequiredBits) == kRequiredBits) AddLevel(marker_, BinaryFormatOf(lumps_));
+      if ((lumps_ & kRequiredBits) == kRequiredBits) {
+        AddLevel(marker_, BinaryFormatOf(lumps_));
+        GiveLevels();
+      }
       break;
     case State::kUdmfRun:
       // No ENDMAP: the marker is no level, and the entries from TEXTMAP on

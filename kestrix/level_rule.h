@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string_view>
 
 #include "levelfinder/wad_format.h"
@@ -33,19 +35,45 @@ struct Level {
   LevelFormat format;
 };
 
+// A level as the walk finds it: the eight name bytes of its marker entry,
+// of which its name is the first nameLength (those up to the first NUL; the
+// rest are of no meaning), and the form of its map data.
+struct FoundLevel {
+  char nameBytes[kLumpNameSize];
+  std::uint8_t nameLength;
+  LevelFormat format;
+
+  // As a Level, valid while this lives.
+  Level AsLevel() const { return {std::string_view(nameBytes, nameLength), format}; }
+
+  // The level, whose name is at most kLumpNameSize bytes.
+  static FoundLevel Of(const Level& level) {
+    FoundLevel found;
+    std::memcpy(found.nameBytes, level.name.data(), kLumpNameSize);
+    found.nameLength = static_cast<std::uint8_t>(level.name.size());
+    found.format = level.format;
+    return found;
+  }
+};
+
 // Takes the levels that a walk over a directory finds, in directory order.
 class LevelSink {
  public:
   virtual void AddLevel(const Level& level) = 0;
+  // Takes the levels in order, as AddLevel takes each. The walk gives them
+  // so, a batch at a time, which the output forms take faster.
+  virtual void AddLevels(std::span<const FoundLevel> levels);
 
  protected:
   ~LevelSink() = default;
 };
 
 // The level rule over one directory, fed its entries in order a block at a
-// time. A marker followed by TEXTMAP is a level only if an ENDMAP follows;
-// when the directory ends without one, the rule asks for the entries again
-// from TEXTMAP on (once), and takes them as if no UDMF run had begun.
+// time; the levels that a call of Scan or FinishDirectory finds reach the
+// sink before it returns. A marker followed by TEXTMAP is a level only if an
+// ENDMAP follows; when the directory ends without one, the rule asks for the
+// entries again from TEXTMAP on (once), and takes them as if no UDMF run had
+// begun.
 class LevelScanner {
  public:
   explicit LevelScanner(LevelSink& sink) : sink_(sink) {}
@@ -70,15 +98,22 @@ class LevelScanner {
     kUdmfRun,      // After marker_ and TEXTMAP, looking for ENDMAP.
   };
 
-  // Gives the marker to the sink as a level of the format.
+  // The levels that the scanner holds at most before it gives them.
+  static constexpr std::size_t kBatchSize = 128;
+
+  // Takes the marker as a level of the format, for the sink.
   void AddLevel(std::uint64_t marker, LevelFormat format);
+  // Gives the levels held to the sink.
+  void GiveLevels();
 
   LevelSink& sink_;
+  FoundLevel levels_[kBatchSize];  // The levels found and not yet given.
+  std::size_t heldLevels_ = 0;
   State state_ = State::kNoCandidate;
   std::uint64_t candidate_ = 0;  // Name bytes of the candidate marker.
   std::uint64_t marker_ = 0;     // Name bytes of the marker of the run.
   std::uint32_t lumps_ = 0;      // The map lumps of the binary run, one bit each.
-  int nextLump_ = 0;             // The bit of the map lump likely next in the run.
+  std::size_t nextLump_ = 0;     // The bit of the map lump likely next in the run.
   std::uint64_t nextIndex_ = 0;
   std::uint64_t textmapIndex_ = 0;    // Where the UDMF run being looked at began.
   bool noEndmapFromTextmap_ = false;  // No ENDMAP follows textmapIndex_.

@@ -43,7 +43,7 @@ void OrderedOutput::Slot::WaitForRoom(JobOutput& job, std::size_t size) {
   if (hasRoom()) return;
   ++owner.jobsWaiting_;
   owner.WakeOutput();
-  owner.jobsWait_.wait(lock, hasRoom);
+  jobsWait.wait(lock, hasRoom);
   --owner.jobsWaiting_;
 }
 
@@ -54,7 +54,7 @@ JobOutput& OrderedOutput::StartJob(std::uint64_t sequence) {
   if (!slotFree()) {
     ++jobsWaiting_;
     WakeOutput();
-    jobsWait_.wait(lock, slotFree);
+    slot.jobsWait.wait(lock, slotFree);
     --jobsWaiting_;
   }
   if (ended_) {
@@ -117,13 +117,13 @@ OutputEnd OrderedOutput::WriteAll() {
         lock.lock();
         slot.output.MarkTaken(to);
         unwritten_ -= to - from;
-        jobsWait_.notify_all();
+        slot.jobsWait.notify_all();
         continue;
       }
       if (slot.finished) {
         slot.inUse = false;
         ++head_;
-        jobsWait_.notify_all();
+        slot.jobsWait.notify_all();
         continue;
       }
     } else if (jobCount_ && head_ == *jobCount_) {
@@ -140,7 +140,7 @@ OutputEnd OrderedOutput::WriteAll() {
   }
   if (!lock.owns_lock()) lock.lock();
   ended_ = true;
-  jobsWait_.notify_all();
+  for (const std::unique_ptr<Slot>& slot : slots_) slot->jobsWait.notify_all();
   lock.unlock();
   switch (block.state()) {
     case OutputBlock::State::kReaderGone:

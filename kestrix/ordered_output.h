@@ -66,6 +66,8 @@ class OrderedOutput {
 
     OrderedOutput& owner;
     JobOutput output;
+    // For the jobs' threads that wait for room in output, or for the slot.
+    std::condition_variable jobsWait;
     std::uint64_t sequence = 0;
     bool inUse = false;
     bool finished = false;
@@ -82,7 +84,6 @@ class OrderedOutput {
 
   OutputTarget& target_;
   std::mutex mutex_;
-  std::condition_variable jobsWait_;  // For the jobs' threads.
   std::vector<std::unique_ptr<Slot>> slots_;
   std::uint64_t head_ = 0;  // The first job not yet written.
   std::optional<std::uint64_t> jobCount_;

@@ -17,9 +17,11 @@
 
 namespace {
 
-// Each job's output is held in this many bytes until its turn
-// (docs/performance.md).
-constexpr std::size_t kJobOutputCapacity = 64 * 1024;
+// Each job's output is held in this many bytes until its turn, fewer when
+// the slots' buffers together would pass kJobOutputsTotal: every buffer's
+// pages stay once a long output has gone through it (docs/performance.md).
+constexpr std::size_t kJobOutputCapacity = 256 * 1024;
+constexpr std::size_t kJobOutputsTotal = 8 * 1024 * 1024;
 
 // What the jobs' threads share.
 struct Jobs {
@@ -127,7 +129,7 @@ int RunKestrix(const std::vector<std::string_view>& arguments) {
   // many short jobs at a time (docs/performance.md). A short job's output
   // stays in the first page of its buffer.
   const std::size_t slots = std::max<std::size_t>(2 * static_cast<std::size_t>(threads), 32);
-  OrderedOutput output(target, slots, kJobOutputCapacity);
+  OrderedOutput output(target, slots, std::min(kJobOutputCapacity, kJobOutputsTotal / slots));
   Jobs jobs(walk, output, line->json);
   jobs.titles = line->titles;
   std::vector<std::thread> workers;

@@ -14,6 +14,22 @@ constexpr std::string_view kIndent(kSeparators, 4);
 constexpr std::string_view kLineEndAndIndent(kSeparators + kSeparatorRoom, 5);
 constexpr std::string_view kSpace(kSeparators + 2 * kSeparatorRoom, 1);
 
+// What goes before a name of width columns when the line of names begun
+// fills column columns (0: none begun): the indent, a space, or a line end
+// and the indent. Moves column past the name.
+std::string_view SeparatorBefore(std::size_t& column, std::size_t width) {
+  if (column == 0) {
+    column = kIndent.size() + width;
+    return kIndent;
+  }
+  if (column + 1 + width > kTextListingWidth) {
+    column = kIndent.size() + width;
+    return kLineEndAndIndent;
+  }
+  column += 1 + width;
+  return kSpace;
+}
+
 bool IsShownAsIs(unsigned char byte) { return byte >= 0x20 && byte != 0x7F; }
 
 // Writes byte as \xHH at out; gives the end.
@@ -65,40 +81,64 @@ void TextListingWriter::BeginWad(const ListedPath& wad, WadType type) {
   output_.EndLine();
 }
 
-std::string_view TextListingWriter::SeparatorBefore(std::size_t width) {
-  if (column_ == 0) {
-    column_ = kIndent.size() + width;
-    return kIndent;
+void TextListingWriter::AddLevel(const Level& level) {
+  if (level.name.size() > kLumpNameSize) {
+    WriteShownName(ShownText(level.name));
+    ++levels_;
+    return;
   }
-  if (column_ + 1 + width > kTextListingWidth) {
-    column_ = kIndent.size() + width;
-    return kLineEndAndIndent;
-  }
-  column_ += 1 + width;
-  return kSpace;
+  const FoundLevel found = FoundLevel::Of(level);
+  AddLevels({&found, 1});
 }
 
-void TextListingWriter::AddLevel(const Level& level) {
-  const std::string_view name = level.name;
-  std::string_view separator;
-  if (name.size() <= kLumpNameSize && IsShownAsIsWord(ShortNameWord(name))) [[likely]] {
-    // Straight into the output, in pieces of sizes known when compiling,
-    // each moved by a wide store; each piece's room past its end is written
-    // over by the next.
-    separator = SeparatorBefore(name.size());
-    char* out = output_.Room(kSeparatorRoom + kLumpNameSize);
+void TextListingWriter::AddLevels(std::span<const FoundLevel> levels) {
+  // The names go straight into the output room, in pieces of sizes known
+  // when compiling, each moved by a wide store; each piece's room past its
+  // end is written over by the next. The output position and the column
+  // stay in locals, which the stores through the room cannot change.
+  constexpr std::size_t kNameRoom = kSeparatorRoom + kLumpNameSize;
+  const bool publishEachLine = output_.PublishesEachLine();
+  std::size_t column = column_;
+  char* out = output_.Room(0);
+  char* roomEnd = output_.RoomEnd();
+  for (const FoundLevel& level : levels) {
+    const std::string_view name(level.nameBytes, level.nameLength);
+    if (!IsShownAsIsWord(ShortNameWord(name))) [[unlikely]] {
+      output_.Commit(out);
+      column_ = column;
+      WriteShownName(ShownText(name));
+      column = column_;
+      out = output_.Room(0);
+      roomEnd = output_.RoomEnd();
+      continue;
+    }
+    if (static_cast<std::size_t>(roomEnd - out) < kNameRoom) [[unlikely]] {
+      output_.Commit(out);
+      out = output_.Room(kNameRoom);
+      roomEnd = output_.RoomEnd();
+    }
+    const std::string_view separator = SeparatorBefore(column, name.size());
     std::memcpy(out, separator.data(), kSeparatorRoom);
     out += separator.size();
-    std::memcpy(out, name.data(), kLumpNameSize);
-    output_.Commit(out + name.size());
-  } else {
-    const std::string shown = ShownText(name);
-    separator = SeparatorBefore(shown.size());
-    output_.Write(separator);
-    output_.Write(shown);
+    std::memcpy(out, level.nameBytes, kLumpNameSize);
+    out += name.size();
+    if (separator.size() == kLineEndAndIndent.size() && publishEachLine) [[unlikely]] {
+      output_.Commit(out);
+      output_.EndLine();
+      out = output_.Room(0);
+      roomEnd = output_.RoomEnd();
+    }
   }
+  output_.Commit(out);
+  column_ = column;
+  levels_ += levels.size();
+}
+
+void TextListingWriter::WriteShownName(const std::string& shown) {
+  const std::string_view separator = SeparatorBefore(column_, shown.size());
+  output_.Write(separator);
+  output_.Write(shown);
   if (separator.size() == kLineEndAndIndent.size()) output_.EndLine();
-  ++levels_;
 }
 
 void TextListingWriter::AddTitledLevel(const Level& level, const LevelTitle& title) {

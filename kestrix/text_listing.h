@@ -36,15 +36,15 @@ class TextListingWriter final : public ListingWriter {
   void AddLevel(const Level& level) override;
   void AddTitledLevel(const Level& level, const LevelTitle& title) override;
   void AddWarnings(std::span<const std::string> warnings) override;
+  void AddLevels(std::span<const FoundLevel> levels) override;
   void WriteArchiveWithoutWads(std::string_view path) override;
 
  private:
   void BeginWad(const ListedPath& wad, WadType type) override;
   void EndWad(const Error* error) override;
   void WriteErrorOnly(const ListedPath& where, const Error& error) override;
-  // What goes before a name of width columns: the indent, a space, or a line
-  // end and the indent; notes the column after the name.
-  std::string_view SeparatorBefore(std::size_t width);
+  // Writes a name as shown, of any length, with what goes before it.
+  void WriteShownName(const std::string& shown);
 
   ListedPath wad_;
   std::uint64_t levels_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,73 @@ TEST(TextListingTest, PutsTheErrorOnStandardErrorAfterTheLevelsBeforeIt) {
             "[err]kestrix: gone.wad: No such file or directory\n"
             "[out]texts.zip: zip, no WADs\n");
   EXPECT_TRUE(writer.SawError());
+}
+
+// A job's output that keeps what each publishing gives, as a terminal's is
+// published at each line end when publishEachLine.
+class PublishingLog final : public OutputChannel {
+ public:
+  explicit PublishingLog(bool publishEachLine) : output(4 * 1024, *this, publishEachLine) {}
+  void Publish(JobOutput& job) override {
+    job.PublishWritten();
+    std::string published;
+    job.ForEachRecord(job.TakenEnd(), job.PublishedEnd(),
+                      [&](OutputStream, std::string_view bytes) { published += bytes; });
+    if (!published.empty()) publishings.push_back(published);
+    job.MarkTaken(job.PublishedEnd());
+    (void)job.HasRoomFor(0);
+  }
+  void WaitForRoom(JobOutput& job, std::size_t size) override {
+    Publish(job);
+    (void)job.HasRoomFor(size);
+  }
+  JobOutput output;
+  std::vector<std::string> publishings;
+};
+
+// Levels as the walk finds them: names of every length, with bytes after
+// their NULs, and now and then one with bytes that are shown escaped.
+std::vector<FoundLevel> FoundLevels(std::size_t count) {
+  std::vector<FoundLevel> levels;
+  for (std::size_t i = 0; i < count; ++i) {
+    FoundLevel level;
+    std::memcpy(level.nameBytes, "MAPNAMES", kLumpNameSize);
+    level.nameLength = static_cast<std::uint8_t>(i % (kLumpNameSize + 1));
+    if (level.nameLength < kLumpNameSize) level.nameBytes[level.nameLength] = '\0';
+    if (i % 37 == 5) level.nameBytes[0] = '\x7f';
+    if (i % 53 == 7) level.nameBytes[level.nameLength / 2] = '\x01';
+    level.format = static_cast<LevelFormat>(i % 4);
+    levels.push_back(level);
+  }
+  return levels;
+}
+
+TEST(TextListingTest, WritesLevelsInBatchesAsOneAtATime) {
+  const std::vector<FoundLevel> levels = FoundLevels(1000);
+  for (const bool publishEachLine : {false, true}) {
+    PublishingLog one(publishEachLine);
+    TextListingWriter oneWriter(one.output);
+    oneWriter.StartWad({"one.wad", std::nullopt}, WadType::kPwad);
+    for (const FoundLevel& level : levels) oneWriter.AddLevel(level.AsLevel());
+    oneWriter.FinishWad(nullptr);
+    one.output.Publish();
+
+    // Batches of several sizes, the walk's among them.
+    PublishingLog batched(publishEachLine);
+    TextListingWriter batchWriter(batched.output);
+    batchWriter.StartWad({"one.wad", std::nullopt}, WadType::kPwad);
+    std::span<const FoundLevel> rest(levels);
+    for (std::size_t size = 1; !rest.empty(); size = size * 3 % 200 + 1) {
+      const std::size_t taken = std::min(size, rest.size());
+      batchWriter.AddLevels(rest.first(taken));
+      rest = rest.subspan(taken);
+    }
+    batchWriter.FinishWad(nullptr);
+    batched.output.Publish();
+
+    EXPECT_EQ(batched.publishings, one.publishings) << publishEachLine;
+    EXPECT_NE(one.publishings.back().find("1000 levels"), std::string::npos);
+  }
 }
 
 TEST(TextListingTest, WrapsLongNamesOfArchiveMembers) {
