@@ -367,7 +367,8 @@ case_kestrix_program_file() {
 
 # The folder of the kestrix cases, $work/kestrix: KESTRIX.EXE, the batch file
 # that runs it as a launcher would, and a tree of WADs whose folder and file
-# names are in other alphabets, with a file that is no WAD; a PK3 beside it.
+# names are in other alphabets, with a file that is no WAD; beside it a PK3
+# and a folder of more WADs.
 kestrix_folder=
 make_kestrix_folder() {
   kestrix_folder=$work/kestrix
@@ -387,6 +388,18 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as pk3:
     pk3.write(sys.argv[2], "wads/MANY.WAD")
     pk3.write(sys.argv[3], "maps/Castle.wad", zipfile.ZIP_STORED)' \
     "$kestrix_folder/mod.pk3" "$work/wads/MANY.WAD" "$work/wads/MAPDEMO.WAD"
+  # Beside them, a WAD of a level in each of the four forms, markers of any
+  # name, and Debian's Freedoom WADs where they are installed.
+  mkdir -p "$kestrix_folder/more"
+  "$NATIVE_BUILD/mkwad" "$kestrix_folder/more/FORMS.WAD" PWAD \
+    E1M10 THINGS LINEDEFS SIDEDEFS VERTEXES SECTORS \
+    MAP100 THINGS LINEDEFS SIDEDEFS VERTEXES SECTORS BEHAVIOR \
+    TEST THINGS LINEDEFS SIDEDEFS VERTEXES SECTORS LEAFS CORAX02 TEXTMAP ENDMAP
+  local debian_wad
+  for debian_wad in /usr/share/games/doom/freedoom1.wad /usr/share/games/doom/freedoom2.wad \
+    /usr/share/games/doom/freedm.wad; do
+    if [ -f "$debian_wad" ]; then ln -s "$debian_wad" "$kestrix_folder/more/"; fi
+  done
   # The output and errors to files, and ERRORLEVEL after the run. (Not
   # "echo %ERRORLEVEL%> FILE": a code of 1 or 2 would redirect that handle.)
   printf '@%s %%* > out.txt 2> err.txt\r\n@> code.txt echo %%ERRORLEVEL%%\r\n' "$kestrix_exe" \
@@ -427,18 +440,20 @@ expect_same_as_native() {
   done
 }
 
-# A folder walked, with folder and WAD names in other alphabets, and a PK3,
-# for people (text) or for programs (json), captured through cmd.exe's
-# redirection.
+# A folder walked, with folder and WAD names in other alphabets, a PK3, a
+# WAD of the four forms and Debian's Freedoom WADs, for people (text) or for
+# programs (json), captured through cmd.exe's redirection.
 case_kestrix_walk() {
   local form=$1 option=()
   [ "$form" = json ] && option=(--json)
   make_kestrix_folder
-  run_kestrix_both "${option[@]}" tree mod.pk3
+  run_kestrix_both "${option[@]}" tree mod.pk3 more
   check "kestrix $form: the WADs below a folder named in another alphabet are listed" \
     grep -q 'tree/Ünïcödé/Дум.WAD' "$kestrix_folder/out.txt"
   check "kestrix $form: the WAD in the PK3 is listed" \
     grep -q 'wads/MANY.WAD' "$kestrix_folder/out.txt"
+  check "kestrix $form: the levels of each of the four forms are listed" \
+    grep -q 'CORAX02' "$kestrix_folder/out.txt"
   expect_same_as_native 0 "kestrix ${option[*]} tree" err
 }
 
