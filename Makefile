@@ -73,6 +73,15 @@ FUZZ_MAX_LEN ?= 4096
 
 .PHONY: fuzz-build fuzz fuzz-replay test-sanitize
 
+# Runs the fuzz target $(1) for SECONDS seconds on a copy of its seed corpus
+# fuzz/$(2)/, its findings named $(FUZZ_DIR)/$(3)..., with the options $(4).
+define RUN_FUZZER
+rm -rf $(FUZZ_DIR)/$(2) && mkdir -p $(FUZZ_DIR)/$(2)
+cp fuzz/$(2)/* $(FUZZ_DIR)/$(2)/
+$(FUZZ_DIR)/fuzz/$(1) -max_total_time=$(SECONDS) -print_final_stats=1 \
+  -max_len=$(FUZZ_MAX_LEN) $(4) -artifact_prefix=$(FUZZ_DIR)/$(3) $(FUZZ_DIR)/$(2)
+endef
+
 fuzz-build:
 	$(call BUILD_PRESET,fuzz)
 
@@ -82,26 +91,10 @@ fuzz-build:
 # (fuzz/titles_corpus/), then kestrix's listing of a WAD with titles
 # (fuzz/wad_titles_corpus/).
 fuzz: fuzz-build
-	rm -rf $(FUZZ_DIR)/corpus && mkdir -p $(FUZZ_DIR)/corpus
-	cp fuzz/corpus/* $(FUZZ_DIR)/corpus/
-	$(FUZZ_DIR)/fuzz/level_finder_fuzzer -max_total_time=$(SECONDS) -print_final_stats=1 \
-	  -max_len=$(FUZZ_MAX_LEN) -artifact_prefix=$(FUZZ_DIR)/ \
-	  $(FUZZ_DIR)/corpus
-	rm -rf $(FUZZ_DIR)/listing_corpus && mkdir -p $(FUZZ_DIR)/listing_corpus
-	cp fuzz/listing_corpus/* $(FUZZ_DIR)/listing_corpus/
-	$(FUZZ_DIR)/fuzz/listing_fuzzer -max_total_time=$(SECONDS) -print_final_stats=1 \
-	  -max_len=$(FUZZ_MAX_LEN) -artifact_prefix=$(FUZZ_DIR)/listing- \
-	  $(FUZZ_DIR)/listing_corpus
-	rm -rf $(FUZZ_DIR)/titles_corpus && mkdir -p $(FUZZ_DIR)/titles_corpus
-	cp fuzz/titles_corpus/* $(FUZZ_DIR)/titles_corpus/
-	$(FUZZ_DIR)/fuzz/titles_fuzzer -max_total_time=$(SECONDS) -print_final_stats=1 \
-	  -max_len=$(FUZZ_MAX_LEN) -dict=fuzz/titles.dict -artifact_prefix=$(FUZZ_DIR)/titles- \
-	  $(FUZZ_DIR)/titles_corpus
-	rm -rf $(FUZZ_DIR)/wad_titles_corpus && mkdir -p $(FUZZ_DIR)/wad_titles_corpus
-	cp fuzz/wad_titles_corpus/* $(FUZZ_DIR)/wad_titles_corpus/
-	$(FUZZ_DIR)/fuzz/wad_titles_fuzzer -max_total_time=$(SECONDS) -print_final_stats=1 \
-	  -max_len=$(FUZZ_MAX_LEN) -dict=fuzz/titles.dict -artifact_prefix=$(FUZZ_DIR)/wad-titles- \
-	  $(FUZZ_DIR)/wad_titles_corpus
+	$(call RUN_FUZZER,level_finder_fuzzer,corpus,)
+	$(call RUN_FUZZER,listing_fuzzer,listing_corpus,listing-)
+	$(call RUN_FUZZER,titles_fuzzer,titles_corpus,titles-,-dict=fuzz/titles.dict)
+	$(call RUN_FUZZER,wad_titles_fuzzer,wad_titles_corpus,wad-titles-,-dict=fuzz/titles.dict)
 
 # Runs every input of each seed corpus once (fuzz/CMakeLists.txt's tests).
 fuzz-replay: fuzz-build
