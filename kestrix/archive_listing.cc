@@ -4,18 +4,9 @@
 #include <string>
 
 #include "kestrix/file_listing.h"
+#include "kestrix/titles/ascii_case.h"
 
 namespace {
-
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (UpperCase(text[i]) != upper[i]) return false;
-  }
-  return true;
-}
 
 bool IsWadName(std::string_view name) {
   return name.size() >= 4 && EqualsIgnoringCase(name.substr(name.size() - 4), ".WAD");
@@ -37,9 +28,7 @@ std::optional<std::string_view> TopLevelMapFileName(std::string_view name) {
 // The level a map member is: its file name without the extension, in upper
 // case.
 std::string MapMemberLevelName(std::string_view fileName) {
-  std::string name(fileName.substr(0, fileName.rfind('.')));
-  for (char& c : name) c = UpperCase(c);
-  return name;
+  return UpperAscii(fileName.substr(0, fileName.rfind('.')));
 }
 
 // Takes the format of the first level a walk finds.
