@@ -30,7 +30,10 @@ constexpr std::size_t kJobOutputsTotal = 8 * 1024 * 1024;
 // What the jobs' threads share.
 struct Jobs {
   Jobs(PathWalk& walk, OrderedOutput& output, const CommandLine& line)
-      : walk(walk), output(output), forms(ChosenForms(line)), asked{.titles = line.titles} {}
+      : walk(walk),
+        output(output),
+        forms(ChosenForms(line)),
+        asked{.titles = line.titles, .stats = line.stats, .hash = line.hash} {}
   PathWalk& walk;
   OrderedOutput& output;
   const std::vector<const OutputForm*> forms;
@@ -39,6 +42,7 @@ struct Jobs {
   std::uint64_t nextSequence = 0;
   bool walkEnded = false;
   std::atomic<bool> sawError{false};
+  TextFilesBeside textFiles{SystemFileSystem()};  // Those of --stats, listed once a folder.
 };
 
 // Takes the next item of the walk and its place in the order: false once
@@ -70,7 +74,7 @@ bool TakeItem(Jobs& jobs, WalkItem& item, std::uint64_t& sequence) {
 void ListJob(Jobs& jobs, const WalkItem& item, DirectoryReader& reader, JobOutput& output) {
   try {
     JobWriter writer(jobs.forms, output);
-    Listing listing(writer.Writer(), jobs.asked, reader);
+    Listing listing(writer.Writer(), jobs.asked, reader, &jobs.textFiles);
     try {
       ListItem(item, SystemFileSystem(), listing);
     } catch (const std::exception& exception) {
@@ -86,9 +90,8 @@ void ListJob(Jobs& jobs, const WalkItem& item, DirectoryReader& reader, JobOutpu
   }
 }
 
-// A job's thread: lists items until the walk has ended.
-void RunJobs(Jobs& jobs) {
-  DirectoryReader reader;
+// A job's thread: lists items with reader until the walk has ended.
+void RunJobs(Jobs& jobs, DirectoryReader& reader) {
   WalkItem item;
   std::uint64_t sequence = 0;
   while (TakeItem(jobs, item, sequence)) {
@@ -221,9 +224,14 @@ int RunKestrixOrThrow(const std::vector<std::string_view>& arguments) {
   Jobs jobs(walk, output, *line);
   std::vector<std::thread> workers;
   workers.reserve(static_cast<std::size_t>(threads));
+  // Each thread's reader is made before the thread, so that one that finds
+  // no memory is a thread that cannot start.
+  std::vector<std::unique_ptr<DirectoryReader>> readers;
+  readers.reserve(static_cast<std::size_t>(threads));
   for (int i = 0; i < threads; ++i) {
     try {
-      workers.emplace_back(RunJobs, std::ref(jobs));
+      readers.push_back(std::make_unique<DirectoryReader>());
+      workers.emplace_back(RunJobs, std::ref(jobs), std::ref(*readers.back()));
     } catch (const std::exception&) {
       // No room for another thread (its stack, under a limit of address
       // space or of processes): the run goes on with those that started.

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "kestrix/formats/titles/ascii_case.h"
+#include "kestrix/listing/archive_root.h"
 #include "kestrix/listing/title_sources.h"
 #include "kestrix/listing/wad_listing.h"
 
@@ -32,15 +34,6 @@ std::optional<std::string_view> TopLevelMapFileName(std::string_view name) {
 std::string MapMemberLevelName(std::string_view fileName) {
   return UpperAscii(fileName.substr(0, fileName.rfind('.')));
 }
-
-// Takes the format of the first level a walk finds.
-class FirstLevelFormat final : public LevelSink {
- public:
-  void AddLevel(const Level& level) override {
-    if (!format) format = level.format;
-  }
-  std::optional<LevelFormat> format;
-};
 
 // The listing's walk of an archive, which the lookups of its includes share:
 // a lookup walks the archive from its start, and the listing's walk then
@@ -104,45 +97,37 @@ class MapMemberTitles {
   std::optional<ResolvedTitles> resolved_;
 };
 
-// Lists the map member, a WAD that start says: one level named after the
-// member, titled from the archive's title files alone.
-void ListMapMember(ByteSource& member, const WadStart& start, std::string_view fileName,
-                   Listing& listing, MapMemberTitles& titles) {
-  FirstLevelFormat first;
-  Status read = listing.Reader().ReadLevels(member, first);
-  const bool titled = listing.Asked().titles;
-  listing.BeginWad(start);
-  if (first.format) {
-    const std::string name = MapMemberLevelName(fileName);
-    FoundLevel level{};
-    level.format = *first.format;
-    const std::string_view names[] = {name};
-    LevelTitle title;
-    std::span<const LevelTitle> levelTitles;
-    if (titled) {
-      title = titles.Get().titles.TitleOf(name);
-      levelTitles = {&title, 1};
-    }
-    listing.AddLevels({{&level, 1}, names, levelTitles});
-  }
-  std::span<const std::string> warnings;
-  if (titled) warnings = titles.Get().warnings;
-  listing.EndWad({warnings, read ? nullptr : &read.error()});
-}
-
 }  // namespace
 
 void ListArchive(Archive& archive, std::string_view format, std::string_view path,
                  Listing& listing) {
   SharedWalk walk(archive);
-  ArchiveTitleFiles titleFiles;
-  if (listing.Asked().titles) {
-    titleFiles.files = walk.LookUp(ReadArchiveTitleFiles);
-    titleFiles.fetch = [&walk](std::string_view name) {
+  ArchiveRoot root{.path = path};
+  const AskedFacts& asked = listing.Asked();
+  if (asked.titles || asked.stats) {
+    // With --stats alone, the patches are the title files read.
+    const std::optional<TitleLumpKind> only =
+        asked.titles ? std::nullopt : std::optional(TitleLumpKind::kDehacked);
+    root.titleFiles.files =
+        walk.LookUp([only](Archive& archive) { return ReadArchiveTitleFiles(archive, only); });
+    root.titleFiles.fetch = [&walk](std::string_view name) {
       return walk.LookUp([name](Archive& archive) { return FetchArchiveMember(archive, name); });
     };
   }
-  MapMemberTitles mapTitles(titleFiles);
+  // The text file read last, which the WADs of an archive mostly share.
+  std::optional<std::pair<std::string, std::optional<std::string>>> lastText;
+  if (asked.stats) {
+    walk.LookUp([&root](Archive& archive) { ReadArchiveTextFileNames(archive, root); });
+    root.readMember = [&walk, &lastText](std::string_view name, std::size_t maxBytes) {
+      if (!lastText || lastText->first != name) {
+        lastText.emplace(std::string(name), walk.LookUp([&](Archive& archive) {
+          return ReadArchiveMemberStart(archive, name, maxBytes);
+        }));
+      }
+      return lastText->second;
+    };
+  }
+  MapMemberTitles mapTitles(root.titleFiles);
   bool heldWads = false;
   ArchiveMember member;
   for (;;) {
@@ -171,9 +156,10 @@ void ListArchive(Archive& archive, std::string_view format, std::string_view pat
     if (!type) {
       listing.WriteError(where, Error{"not a WAD file"});
     } else if (std::optional<std::string_view> fileName = TopLevelMapFileName(member.name)) {
-      ListMapMember(**source, {where, *type}, *fileName, listing, mapTitles);
+      ListMapMember(**source, {where, *type}, MapMemberLevelName(*fileName), listing, &root,
+                    asked.titles ? &mapTitles.Get() : nullptr);
     } else {
-      ListWad(**source, {where, *type}, listing, listing.Asked().titles ? &titleFiles : nullptr);
+      ListWad(**source, {where, *type}, listing, &root);
     }
   }
   if (!heldWads) listing.WriteArchiveWithoutWads({path, format});

@@ -12,6 +12,12 @@
 // alone (docs/level-titles.md, "In kestrix"). The includes they name are
 // looked up in the archive from its start, and the listing's walk goes on
 // from where it was.
+//
+// With statistics, the DEHACKED and BEX files at the root are read so (all
+// the title files with titles), and a WAD member's levels are counted with
+// their thing changes first; the names of the .txt files at the root are
+// read in a walk of their own, and a WAD's text file, chosen among them, is
+// read through a lookup too.
 #ifndef KESTRIX_KESTRIX_LISTING_ARCHIVE_LISTING_H_
 #define KESTRIX_KESTRIX_LISTING_ARCHIVE_LISTING_H_
 

@@ -6,22 +6,37 @@
 #ifndef KESTRIX_KESTRIX_LISTING_LISTING_H_
 #define KESTRIX_KESTRIX_LISTING_LISTING_H_
 
+#include <memory>
+#include <optional>
+
+#include "kestrix/formats/maps/map_reader.h"
+#include "kestrix/formats/wad_facts/wad_hasher.h"
 #include "kestrix/formats/wad_reader.h"
 #include "kestrix/listing/asked_facts.h"
 #include "kestrix/listing/job_budget.h"
 #include "kestrix/listing/listing_writer.h"
+#include "kestrix/listing/text_files_beside.h"
 
 class Listing {
  public:
-  // Lists into writer with reader, which outlive this.
-  Listing(ListingWriter& writer, const AskedFacts& asked, DirectoryReader& reader)
-      : writer_(writer), asked_(asked), reader_(reader) {}
+  // Lists into writer with reader, looking for the text files beside WADs
+  // on disk in textFiles (null: nowhere), which outlive this.
+  Listing(ListingWriter& writer, const AskedFacts& asked, DirectoryReader& reader,
+          TextFilesBeside* textFiles = nullptr)
+      : writer_(writer), asked_(asked), reader_(reader), textFiles_(textFiles) {}
 
   // What the listing is asked to find out, and what it reads WADs with.
   const AskedFacts& Asked() const { return asked_; }
   DirectoryReader& Reader() { return reader_; }
   // The memory the job may still hold for what it gathers.
   JobBudget& Budget() { return budget_; }
+  // What the maps of --stats are read with, made when first asked for.
+  MapReader& Maps();
+  // What the WADs of --hash are hashed with, made when first asked for; an
+  // Error when libgcrypt cannot hash.
+  Result<WadHasher*> Hasher();
+  // Where the text files beside WADs on disk are found; null: nowhere.
+  TextFilesBeside* TextFiles() const { return textFiles_; }
 
   // The records, handed to the writer.
   void BeginWad(const WadStart& wad) {
@@ -52,7 +67,10 @@ class Listing {
   ListingWriter& writer_;
   const AskedFacts asked_;
   DirectoryReader& reader_;
+  TextFilesBeside* textFiles_;
   JobBudget budget_;
+  std::unique_ptr<MapReader> maps_;
+  std::optional<Result<WadHasher>> hasher_;
   bool inWad_ = false;
   bool sawError_ = false;
 };

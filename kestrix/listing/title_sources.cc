@@ -147,9 +147,11 @@ void TitleLumpNotes::TakeEntries(const unsigned char* entries, std::size_t count
   }
 }
 
-HeldTitleLumps TitleLumpNotes::Read(ByteSource& wad) const {
+HeldTitleLumps TitleLumpNotes::Read(ByteSource& wad, std::optional<TitleLumpKind> only) const {
   HeldTitleLumps held;
-  for (const Note& note : notes_) held.Read(wad, note.offset, note.size, note.kind, note.name);
+  for (const Note& note : notes_) {
+    if (!only || note.kind == *only) held.Read(wad, note.offset, note.size, note.kind, note.name);
+  }
   if (moreThanKept_) {
     held.warnings.push_back("more than " + std::to_string(kMaxTitleLumps) +
                             " title lumps; the rest not read");
@@ -203,7 +205,7 @@ std::optional<std::string> FetchArchiveMember(Archive& archive, std::string_view
   }
 }
 
-HeldTitleLumps ReadArchiveTitleFiles(Archive& archive) {
+HeldTitleLumps ReadArchiveTitleFiles(Archive& archive, std::optional<TitleLumpKind> only) {
   HeldTitleLumps held;
   if (!archive.Rewind()) return held;
   ArchiveMember member;
@@ -211,7 +213,7 @@ HeldTitleLumps ReadArchiveTitleFiles(Archive& archive) {
     Result<bool> next = archive.NextMember(member);
     if (!next || !*next) return held;
     const std::optional<TitleLumpKind> kind = TitleLumpKindOf(member.name);
-    if (!kind) continue;
+    if (!kind || (only && *kind != *only)) continue;
     Result<std::unique_ptr<ByteSource>> source = archive.OpenMember();
     if (!source) {
       held.warnings.push_back(member.name + ": " + source.error().reason + "; not read");
@@ -221,9 +223,8 @@ HeldTitleLumps ReadArchiveTitleFiles(Archive& archive) {
   }
 }
 
-ResolvedTitles ResolveWadTitles(ByteSource& wad, const TitleLumpNotes& notes,
+ResolvedTitles ResolveWadTitles(ByteSource& wad, const HeldTitleLumps& own,
                                 const ArchiveTitleFiles* archiveFiles) {
-  const HeldTitleLumps own = notes.Read(wad);
   const HeldTitleLumps noFiles;
   const HeldTitleLumps* const sets[] = {archiveFiles != nullptr ? &archiveFiles->files : &noFiles,
                                         &own};

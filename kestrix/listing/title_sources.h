@@ -62,8 +62,8 @@ class TitleLumpNotes final : public DirectoryObserver {
  public:
   void TakeEntries(const unsigned char* entries, std::size_t count, std::uint64_t first) override;
 
-  // Reads the lumps noted from wad.
-  HeldTitleLumps Read(ByteSource& wad) const;
+  // Reads the lumps noted from wad: those of the kind only, when given.
+  HeldTitleLumps Read(ByteSource& wad, std::optional<TitleLumpKind> only = std::nullopt) const;
 
  private:
   struct Note {
@@ -105,16 +105,17 @@ struct ArchiveTitleFiles {
   FetchIncludedLump fetch;
 };
 
-// Reads the title files at the root of archive, walking it from the start.
-// A directory that cannot be walked to its end gives the files before the
-// damage: the listing reports the damage.
-HeldTitleLumps ReadArchiveTitleFiles(Archive& archive);
+// Reads the title files at the root of archive, walking it from the start:
+// those of the kind only, when given. A directory that cannot be walked to
+// its end gives the files before the damage: the listing reports the damage.
+HeldTitleLumps ReadArchiveTitleFiles(Archive& archive,
+                                     std::optional<TitleLumpKind> only = std::nullopt);
 
-// The titles of a WAD's levels: those of the title lumps noted in its
-// directory, read from wad, after the title files of the archive it is a
-// member of (archiveFiles; null: none), the includes fetched from the WAD
+// The titles of a WAD's levels: those of its title lumps (own, read from
+// the lumps noted in its directory), after the title files of the archive it
+// is a member of (archiveFiles; null: none), the includes fetched from wad
 // and then from the archive (docs/level-titles.md, "In kestrix").
-ResolvedTitles ResolveWadTitles(ByteSource& wad, const TitleLumpNotes& notes,
+ResolvedTitles ResolveWadTitles(ByteSource& wad, const HeldTitleLumps& own,
                                 const ArchiveTitleFiles* archiveFiles);
 
 #endif  // KESTRIX_KESTRIX_LISTING_TITLE_SOURCES_H_

@@ -1,6 +1,7 @@
 #include "kestrix/listing/wad_listing.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "kestrix/listing/wad_facts.h"
@@ -11,7 +12,7 @@ namespace {
 constexpr std::size_t kHeldBatchSize = 128;
 
 // Takes the levels of a walk for the listing: straight on, the WAD begun
-// first, or held until the directory has been read.
+// first, or held until the WAD has been read.
 class WadLevels final : public LevelSink {
  public:
   WadLevels(Listing& listing, const WadStart& start, WadFacts& facts)
@@ -30,6 +31,14 @@ class WadLevels final : public LevelSink {
     } else {
       listing_.AddLevels(facts_.BatchOf(levels));
     }
+  }
+
+  bool WantsExtents() const override { return facts_.WantsExtents(); }
+
+  void AddLevelsAt(std::span<const FoundLevel> levels,
+                   std::span<const LevelExtent> extents) override {
+    facts_.TakeLevels(levels, extents);
+    AddLevels(levels);
   }
 
   // Begins the WAD and gives the levels held, with their facts, once the
@@ -52,14 +61,51 @@ class WadLevels final : public LevelSink {
   std::vector<FoundLevel> held_;
 };
 
+// Keeps the first level of a walk, and hands the extents to the facts.
+class FirstLevel final : public LevelSink {
+ public:
+  explicit FirstLevel(WadFacts& facts) : facts_(facts) {}
+
+  void AddLevel(const Level& level) override {
+    if (!level_) level_ = FoundLevel::Of(level);
+  }
+  void AddLevels(std::span<const FoundLevel> levels) override {
+    if (!level_ && !levels.empty()) level_ = levels.front();
+  }
+  bool WantsExtents() const override { return facts_.WantsExtents(); }
+  void AddLevelsAt(std::span<const FoundLevel> levels,
+                   std::span<const LevelExtent> extents) override {
+    facts_.TakeLevels(levels, extents);
+    AddLevels(levels);
+  }
+
+  const std::optional<FoundLevel>& level() const { return level_; }
+
+ private:
+  WadFacts& facts_;
+  std::optional<FoundLevel> level_;
+};
+
 }  // namespace
 
-void ListWad(ByteSource& wad, const WadStart& start, Listing& listing,
-             const ArchiveTitleFiles* archiveFiles) {
-  WadFacts facts(listing.Asked(), archiveFiles);
+void ListWad(ByteSource& wad, const WadStart& start, Listing& listing, const ArchiveRoot* root) {
+  WadFacts facts(listing, start, root);
+  facts.Source(wad);
   WadLevels levels(listing, start, facts);
-  const Status read = facts.ReadDirectory(listing.Reader(), wad, levels);
-  facts.Finish(wad);
+  const Status read = facts.ReadDirectory(listing.Reader(), levels);
+  facts.Finish();
   levels.GiveHeld();
-  listing.EndWad({facts.Warnings(), read ? nullptr : &read.error()});
+  listing.EndWad(facts.EndOf(read ? nullptr : &read.error()));
+}
+
+void ListMapMember(ByteSource& member, const WadStart& start, std::string_view levelName,
+                   Listing& listing, const ArchiveRoot* root, const ResolvedTitles* titles) {
+  WadFacts facts(listing, start, root, levelName, titles);
+  facts.Source(member);
+  FirstLevel first(facts);
+  const Status read = facts.ReadDirectory(listing.Reader(), first);
+  facts.Finish();
+  listing.BeginWad(start);
+  if (first.level()) listing.AddLevels(facts.BatchOf({&*first.level(), 1}));
+  listing.EndWad(facts.EndOf(read ? nullptr : &read.error()));
 }
