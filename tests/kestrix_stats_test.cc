@@ -192,6 +192,16 @@ TEST_F(KestrixStatsTest, DebiansWadsAgreeWithTheModelMapByMap) {
     EXPECT_EQ(lines, model.output);
     EXPECT_GE(wad["levels"].size(), 32u);
   }
+  // As the README and the manual page show it.
+  const ProcessResult text = Run({"--stats", kDebianWads + "/freedoom2.wad"});
+  EXPECT_EQ(text.output.substr(0, text.output.find("    MAP03")),
+            kDebianWads +
+                "/freedoom2.wad: IWAD\n"
+                "    MAP01    things 162  monsters 8/15/24  items 24/24/28  secrets 3\n"
+                "    MAP02    things 196  monsters 43/56/59  items 49/49/49  secrets 1\n");
+  EXPECT_NE(text.output.find("\n    32 levels; doom2 (lumps); boom (linedef types)\n"),
+            std::string::npos);
+  EXPECT_EQ(text.error, "");
 }
 
 // ---- The game, each kind of evidence.

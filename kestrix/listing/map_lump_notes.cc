@@ -19,8 +19,8 @@ void MapLumpNotes::TakeLevels(std::span<const FoundLevel> levels,
                               std::span<const LevelExtent> extents) {
   for (std::size_t i = 0; i < levels.size(); ++i) {
     ++found_;
-    if (!givenUp_ && !budget_.Take(levelCost_)) GiveUp();
-    if (givenUp_) {
+    if (!refused_ && !budget_.Take(levelCost_)) refused_ = true;
+    if (refused_) {
       if (!firstGivenUp_) firstGivenUp_ = std::string(levels[i].AsLevel().name);
       continue;
     }
@@ -38,16 +38,20 @@ void MapLumpNotes::TakeLevels(std::span<const FoundLevel> levels,
 void MapLumpNotes::TakeEntries(const unsigned char* entries, std::size_t count,
                                std::uint64_t first) {
   taken_ = first + count;
-  if (givenUp_) return;
   for (std::size_t i = 0; i < count; ++i) {
+    // Once no level is noted any more, an entry belongs to none waiting.
+    if (refused_ && placed_ == levels_.size()) break;
     const DirectoryEntry entry = DecodeDirectoryEntry(entries + i * kDirectoryEntrySize);
-    if (!IsReadLumpName(entry)) continue;
-    if (!budget_.Take(sizeof(KeptEntry))) {
-      GiveUp();
-      return;
+    if (IsReadLumpName(entry)) {
+      if (!budget_.Take(sizeof(KeptEntry))) {
+        GiveUpUnplaced();
+        break;
+      }
+      held_ += sizeof(KeptEntry);
+      kept_.push_back({first + i, entry});
     }
-    held_ += sizeof(KeptEntry);
-    kept_.push_back({first + i, entry});
+    // Each level as soon as its map data is taken, so that few entries wait.
+    PlaceLevels(first + i + 1);
   }
   PlaceLevels(taken_);
 }
@@ -60,27 +64,30 @@ void MapLumpNotes::PlaceLevels(std::uint64_t end) {
     for (const KeptEntry& kept : kept_) {
       if (kept.index <= level.extent.marker) continue;
       if (kept.index >= level.extent.end) break;
-      if (level.places.format != LevelFormat::kUdmf) {
-        TakeMapLumpEntry(kept.entry, &level.places);
-      } else if (kept.index == level.extent.marker + 1) {
+      if (level.places.format != LevelFormat::kUdmf || kept.index == level.extent.marker + 1) {
         TakeMapLumpEntry(kept.entry, &level.places);
       }
     }
     // What lies before the level's end is no later level's.
-    while (!kept_.empty() && kept_.front().index < level.extent.end) {
-      kept_.pop_front();
-      budget_.Give(sizeof(KeptEntry));
-      held_ -= sizeof(KeptEntry);
-    }
+    while (!kept_.empty() && kept_.front().index < level.extent.end) DropFirstKept();
+  }
+  if (refused_ && placed_ == levels_.size()) {
+    while (!kept_.empty()) DropFirstKept();
   }
 }
 
-void MapLumpNotes::GiveUp() {
-  givenUp_ = true;
+void MapLumpNotes::DropFirstKept() {
+  kept_.pop_front();
+  budget_.Give(sizeof(KeptEntry));
+  held_ -= sizeof(KeptEntry);
+}
+
+void MapLumpNotes::GiveUpUnplaced() {
+  refused_ = true;
   const std::size_t unplaced = levels_.size() - placed_;
   if (unplaced > 0) firstGivenUp_ = levels_[placed_].name;
   levels_.resize(placed_);
-  budget_.Give(unplaced * levelCost_ + kept_.size() * sizeof(KeptEntry));
-  held_ -= unplaced * levelCost_ + kept_.size() * sizeof(KeptEntry);
-  kept_.clear();
+  budget_.Give(unplaced * levelCost_);
+  held_ -= unplaced * levelCost_;
+  while (!kept_.empty()) DropFirstKept();
 }

@@ -31,7 +31,8 @@ struct NotedLevel {
 
 // Notes the levels and their lumps within a budget: each level noted takes
 // levelCost bytes from it, each entry kept its own; a level the budget
-// cannot hold is given up, and so is every level after it.
+// cannot hold is given up, and so is every level after it; an entry it
+// cannot hold gives up the levels it may belong to too.
 class MapLumpNotes final : public DirectoryObserver {
  public:
   // Notes into budget, which outlives this; what was taken is given back
@@ -63,11 +64,13 @@ class MapLumpNotes final : public DirectoryObserver {
     DirectoryEntry entry;
   };
 
-  // Places the levels whose map data lies before the entries not yet
-  // taken (before end, at the walk's end).
+  // Places the levels whose map data lies before the entry at end, and
+  // drops the entries kept that no level waiting for its lumps can take.
   void PlaceLevels(std::uint64_t end);
+  // Drops the first entry kept.
+  void DropFirstKept();
   // Gives up the levels not yet placed and those to come.
-  void GiveUp();
+  void GiveUpUnplaced();
 
   JobBudget& budget_;
   const std::size_t levelCost_;
@@ -76,7 +79,7 @@ class MapLumpNotes final : public DirectoryObserver {
   std::size_t found_ = 0;       // The levels taken.
   std::uint64_t taken_ = 0;     // The entries taken.
   std::deque<KeptEntry> kept_;  // In directory order.
-  bool givenUp_ = false;
+  bool refused_ = false;        // No level is noted any more.
   std::optional<std::string> firstGivenUp_;
   std::size_t held_ = 0;  // The bytes taken from the budget.
 };

@@ -35,8 +35,7 @@ std::vector<LumpPlace> PlacesOf(const MapLumpPlaces& places) {
 }  // namespace
 
 WadStats::WadStats(JobBudget& budget, MapReader& reader, bool inArchive)
-    : budget_(budget),
-      reader_(reader),
+    : reader_(reader),
       inArchive_(inArchive),
       lumps_(budget, sizeof(NotedLevel) + sizeof(LevelReading) + kMaxTextmapToken) {}
 

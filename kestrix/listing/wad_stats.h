@@ -99,7 +99,6 @@ class WadStats {
   // Keeps a warning, within kMaxStatsWarnings.
   void Warn(std::string text);
 
-  JobBudget& budget_;
   MapReader& reader_;
   const bool inArchive_;
   MapLumpNotes lumps_;

@@ -5,37 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/memory_source.h"
+#include "tests/support/recording_source.h"
 
 namespace {
-
-// A source of bytes in memory that counts the bytes it gives, and fails at
-// failAt when that is set.
-class CountingSource final : public ByteSource {
- public:
-  explicit CountingSource(std::string bytes, std::uint64_t failAt = ~0ull)
-      : bytes_(std::move(bytes)), failAt_(failAt) {}
-  Result<std::size_t> Read(unsigned char* bytes, std::size_t size) override {
-    if (position_ + size > failAt_) return Error{"Input/output error"};
-    Result<std::size_t> read = bytes_.Read(bytes, size);
-    if (read) {
-      given += *read;
-      position_ += *read;
-    }
-    return read;
-  }
-  Status Seek(std::uint64_t offset) override {
-    position_ = offset;
-    return bytes_.Seek(offset);
-  }
-  std::uint64_t Size() const override { return bytes_.Size(); }
-  std::uint64_t given = 0;
-
- private:
-  MemorySource bytes_;
-  std::uint64_t failAt_;
-  std::uint64_t position_ = 0;
-};
 
 // Bytes that differ from place to place, so that a byte hashed twice or
 // out of order changes the digests.
@@ -78,7 +50,7 @@ TEST(HashingSourceTest, HashesEveryByteOnceWhateverTheReadsAsk) {
   Result<WadHasher> hasher = WadHasher::Start();
   ASSERT_TRUE(hasher.ok()) << hasher.error().reason;
   for (const auto& c : cases) {
-    CountingSource source(bytes);
+    RecordingSource source(bytes);
     HashingSource hashing(source, *hasher);
     for (const ReadAt& read : c.reads) {
       ASSERT_TRUE(hashing.Seek(read.offset).ok());
@@ -94,7 +66,7 @@ TEST(HashingSourceTest, HashesEveryByteOnceWhateverTheReadsAsk) {
     ASSERT_TRUE(digests.ok()) << c.what;
     EXPECT_EQ(*digests, DigestsOf(bytes)) << c.what;
     if (c.forward) {
-      EXPECT_EQ(source.given, bytes.size()) << c.what;
+      EXPECT_EQ(source.BytesRead(), bytes.size()) << c.what;
     }
   }
 }
@@ -103,7 +75,7 @@ TEST(HashingSourceTest, AFailedReadGivesItsErrorAndLeavesTheHasherReady) {
   Result<WadHasher> hasher = WadHasher::Start();
   ASSERT_TRUE(hasher.ok()) << hasher.error().reason;
   const std::string bytes = Bytes(200000);
-  CountingSource failing(bytes, 150000);
+  RecordingSource failing(bytes, 150000);
   HashingSource hashing(failing, *hasher);
   unsigned char header[12];
   ASSERT_TRUE(hashing.Read(header, sizeof header).ok());
@@ -111,13 +83,13 @@ TEST(HashingSourceTest, AFailedReadGivesItsErrorAndLeavesTheHasherReady) {
   ASSERT_FALSE(digests.ok());
   EXPECT_EQ(digests.error().reason, "Input/output error");
   // A read that the skipped bytes make fail gives the error too.
-  CountingSource failingAgain(bytes, 150000);
+  RecordingSource failingAgain(bytes, 150000);
   HashingSource skipping(failingAgain, *hasher);
   ASSERT_TRUE(skipping.Seek(190000).ok());
   EXPECT_FALSE(skipping.Read(header, sizeof header).ok());
   EXPECT_FALSE(skipping.Finish().ok());
   // The hasher starts afresh for the next file.
-  CountingSource whole(bytes);
+  RecordingSource whole(bytes);
   HashingSource next(whole, *hasher);
   Result<WadDigests> nextDigests = next.Finish();
   ASSERT_TRUE(nextDigests.ok());
