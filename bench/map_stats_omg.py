@@ -15,7 +15,8 @@ names) and of their maps:
 (on one line), under the rules of the port the WAD's maps show (Boom's
 generalized and numbered linedef types, generalized sector types, Boom's
 thing flags: boom; MBF's types, dog and friendly flag: mbf), counted by
-Doom v1.9's table with MBF's dog.
+Doom v1.9's table with MBF's dog: its kills, and its items (bonuses, spheres,
+power-ups but the radiation suit, the computer map).
 """
 import os
 import sys
@@ -23,7 +24,7 @@ import sys
 import omg
 
 KILLS = {3004, 9, 64, 66, 67, 65, 3001, 3002, 58, 3005, 3003, 69, 7, 68, 16, 71, 84, 72, 888}
-ITEMS = {2014, 2015, 2013, 2022, 2023, 2024, 2025, 2026, 2045, 83}
+ITEMS = {2014, 2015, 2013, 2022, 2023, 2024, 2026, 2045, 83}
 
 
 def port_of(editors):
