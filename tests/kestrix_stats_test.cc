@@ -224,8 +224,9 @@ TEST_F(KestrixStatsTest, DecidesTheGameOnEachKindOfEvidence) {
   hexen.linedefs = HexenLinedef(0, 1, 1, 0, 0, -1);
   Write("hexen.wad", WadWithData("PWAD", LevelOf("MAP01", hexen)));
   Write("udmf.wad", WadWithData("PWAD", UdmfLevelOf("MAP01", "strife")));
-  // A mancubus: Doom II's alone.
-  Write("things.wad", WadWithData("PWAD", LevelOf("TEST", {.things = Thing(1) + Thing(67)})));
+  // A Wolfenstein SS and a baron: of Doom II's table alone together.
+  Write("things.wad",
+        WadWithData("PWAD", LevelOf("TEST", {.things = Thing(1) + Thing(84) + Thing(3003)})));
   Write("e1m1.wad", WadWithData("PWAD", e1m1));
   Write("map01.wad", WadWithData("PWAD", map01));
   Write("none.wad", WadWithData("PWAD", LevelOf("TEST", {.things = Thing(1)})));
@@ -673,13 +674,14 @@ TEST_F(KestrixStatsTest, GivesTheSameBytesAtAnyNumberOfJobs) {
 TEST_F(KestrixStatsTest, CountsAMapMemberAsTheLevelItIsNamedAfter) {
   Write("mod.pk3",
         WriteZip({{.name = "maps/MAP07.wad",
-                   .data = WadWithData("PWAD", LevelOf("E1M1", {.things = Thing(1) + Thing(67)})),
+                   .data = WadWithData(
+                       "PWAD", LevelOf("E1M1", {.things = Thing(1) + Thing(84) + Thing(3003)})),
                    .method = 8}})
             .bytes);
   const nlohmann::json wad = Object({"--stats", "mod.pk3"});
   EXPECT_EQ(wad["levels"][0]["name"], "MAP07");
   EXPECT_EQ(wad["levels"][0]["stats"]["monsters"],
-            (nlohmann::json{{"easy", 1}, {"medium", 1}, {"hard", 1}}));
+            (nlohmann::json{{"easy", 2}, {"medium", 2}, {"hard", 2}}));
   EXPECT_EQ(wad["game"], (nlohmann::json{{"name", "doom2"}, {"from", "thing types"}}));
 }
 
