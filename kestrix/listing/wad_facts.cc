@@ -89,16 +89,15 @@ void WadFacts::TakeLevels(std::span<const FoundLevel> levels,
   if (!stats_) return;
   if (mapMemberLevel_) {
     // The member's first level alone is the level it is.
-    if (levels.empty() || batched_ != 0) return;
+    if (levels.empty() || tookMemberLevel_) return;
     levels = levels.first(1);
     extents = extents.first(1);
-    batched_ = 1;
+    tookMemberLevel_ = true;
   }
   stats_->TakeLevels(levels, extents);
 }
 
 void WadFacts::Finish() {
-  batched_ = 0;
   HeldTitleLumps own;
   if (!mapMemberLevel_ && (asked_.titles || asked_.stats)) {
     own = titleLumps_.Read(*wad_,

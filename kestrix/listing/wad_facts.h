@@ -86,6 +86,7 @@ class WadFacts {
   TitleLumpNotes titleLumps_;
   std::optional<ResolvedTitles> titles_;  // Once finished, with --titles.
   std::optional<WadStats> stats_;
+  bool tookMemberLevel_ = false;         // A map member's level, taken.
   std::size_t batched_ = 0;              // The levels given in batches.
   std::vector<LevelTitle> batchTitles_;  // Of the last batch.
   std::vector<std::optional<MapStats>> batchStats_;

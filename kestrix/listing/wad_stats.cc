@@ -125,20 +125,28 @@ void WadStats::ReadMaps(ByteSource& wad, const CountingTables& tables) {
     const NotedLevel& level = levels[index];
     std::uint64_t bytes = 0;
     std::uint64_t end = 0;
+    bool within = true;
     for (const LumpPlace& place : places[index]) {
       bytes += place.size;
       end = std::max(end, place.offset + place.size);
+      within = within && LiesWithin(place, wad.Size());
     }
-    if (bytes > mostBytes - std::min(mostBytes, bytesRead)) {
-      ++pastTheBytes;
-      continue;
-    }
-    if (inArchive_ && !places[index].empty() && places[index].front().offset < reached) {
-      if (rereads == kMaxMemberRereads) {
-        ++pastTheRereads;
+    // A level with a lump past the end reads nothing: the reader says so.
+    if (within) {
+      if (bytes > mostBytes - std::min(mostBytes, bytesRead)) {
+        ++pastTheBytes;
         continue;
       }
-      ++rereads;
+      if (inArchive_ && !places[index].empty() && places[index].front().offset < reached) {
+        if (rereads == kMaxMemberRereads) {
+          ++pastTheRereads;
+          continue;
+        }
+        ++rereads;
+      }
+      // Counted whether the reading succeeds or not: a failed one reads too.
+      bytesRead += bytes;
+      reached = std::max(reached, end);
     }
     LevelReading& reading = readings_[index];
     MapTallier tallier(level.places.format, tables);
@@ -156,8 +164,6 @@ void WadStats::ReadMaps(ByteSource& wad, const CountingTables& tables) {
     reading.tally = tallier.tally();
     reading.thingGames = gameNotes.thingGames();
     reading.udmfNamespace = gameNotes.udmfNamespace();
-    bytesRead += bytes;
-    reached = std::max(reached, end);
   }
   if (pastTheBytes > 0) {
     Warn(std::to_string(pastTheBytes) + (pastTheBytes == 1 ? " level has" : " levels have") +
