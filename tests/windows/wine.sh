@@ -363,7 +363,8 @@ case_probe_break_off() { case_break_off "$probe_path" ctrl+c; }
 
 # A Windows console program that needs only the system's DLLs.
 case_kestrix_program_file() {
-  expect_program_headers "$kestrix_exe" CUI "KERNEL32.DLL MSVCRT.DLL "
+  # ADVAPI32, USER32 and WS2_32 are those of libgcrypt and libgpg-error.
+  expect_program_headers "$kestrix_exe" CUI "ADVAPI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL WS2_32.DLL "
 }
 
 # The folder of the kestrix cases, $work/kestrix: KESTRIX.EXE, the batch file

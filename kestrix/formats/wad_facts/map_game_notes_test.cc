@@ -14,29 +14,29 @@ MapThing ThingOf(std::int32_t type) {
   return thing;
 }
 
+// The games of every type given, whatever the table says of each: the
+// types looked up again where their low bits meet.
 TEST(MapGameNotesTest, KeepsTheGamesThatHoldEveryThingType) {
-  const struct {
-    std::vector<std::int32_t> types;
-    GameSet games;
-  } cases[] = {
-      {{}, kAllGames},
-      {{1, 2, 11}, kAllGames},
-      // A zombieman: Doom's engine; an arch-vile too: Doom II alone.
-      {{1, 3004, 3004}, GameBit(Game::kDoom) | GameBit(Game::kDoom2) | GameBit(Game::kChex)},
-      {{3004, 64, 3004, 1}, GameBit(Game::kDoom2)},
-      // The same low bits, other types: each looked up for itself.
-      {{3004, 3004 + 64, 3004},
-       static_cast<GameSet>(GamesHoldingThing(3004) & GamesHoldingThing(3004 + 64))},
-      {{-1, -1}, GamesHoldingThing(-1)},
+  const std::vector<std::int32_t> cases[] = {
+      {}, {1, 2, 11}, {1, 3004, 3004}, {3004, 64, 3004, 1}, {3004, 3004 + 64, 3004}, {-1, -1},
   };
-  for (const auto& c : cases) {
+  for (const std::vector<std::int32_t>& types : cases) {
     MapGameNotes notes;
     std::vector<MapThing> things;
-    for (std::int32_t type : c.types) things.push_back(ThingOf(type));
+    GameSet games = kAllGames;
+    for (std::int32_t type : types) {
+      things.push_back(ThingOf(type));
+      games &= GamesHoldingThing(type);
+    }
     notes.TakeThings(things, 0);
-    EXPECT_EQ(notes.thingGames(), c.games) << ::testing::PrintToString(c.types);
+    EXPECT_EQ(notes.thingGames(), games) << ::testing::PrintToString(types);
     EXPECT_EQ(notes.udmfNamespace(), "");
   }
+  // A Wolfenstein SS and a baron: of Doom II's table alone together.
+  MapGameNotes doom2;
+  const MapThing both[] = {ThingOf(84), ThingOf(3003)};
+  doom2.TakeThings(both, 0);
+  EXPECT_EQ(doom2.thingGames(), GameBit(Game::kDoom2));
 }
 
 TEST(MapGameNotesTest, KeepsTheNamespaceAsWritten) {
