@@ -42,6 +42,7 @@ struct Jobs {
   std::uint64_t nextSequence = 0;
   bool walkEnded = false;
   std::atomic<bool> sawError{false};
+  std::atomic<bool> unwritten{false};             // A job could write nothing, for want of memory.
   TextFilesBeside textFiles{SystemFileSystem()};  // Those of --stats, listed once a folder.
 };
 
@@ -54,8 +55,13 @@ bool TakeItem(Jobs& jobs, WalkItem& item, std::uint64_t& sequence) {
   try {
     taken = jobs.walk.Next(item);
   } catch (const std::exception& exception) {
-    // The walk cannot go on; what it gave stays.
-    item = {WalkItem::Kind::kError, "", Error{std::string("walk ended: ") + exception.what()}};
+    // The walk cannot go on; what it gave stays. Without memory for the
+    // reason, the words alone, which need none.
+    try {
+      item = {WalkItem::Kind::kError, "", Error{std::string("walk ended: ") + exception.what()}};
+    } catch (const std::exception&) {
+      item = {WalkItem::Kind::kError, "", Error{"walk ended"}};
+    }
     jobs.walkEnded = true;
     taken = true;
   }
@@ -70,7 +76,8 @@ bool TakeItem(Jobs& jobs, WalkItem& item, std::uint64_t& sequence) {
 }
 
 // Lists one item into its output; nothing that it meets escapes. A job
-// whose writers cannot be made writes nothing, and the exit code says so.
+// whose writers cannot be made, or that has no memory for its error, writes
+// nothing: the exit code says so, and a line at the run's end.
 void ListJob(Jobs& jobs, const WalkItem& item, DirectoryReader& reader, JobOutput& output) {
   try {
     JobWriter writer(jobs.forms, output);
@@ -82,16 +89,29 @@ void ListJob(Jobs& jobs, const WalkItem& item, DirectoryReader& reader, JobOutpu
         listing.Abandon({item.path, std::nullopt},
                         Error{std::string("cannot be listed: ") + exception.what()});
       } catch (const std::exception&) {
+        jobs.sawError = true;
+        jobs.unwritten = true;
       }
     }
     if (listing.SawError()) jobs.sawError = true;
   } catch (const std::exception&) {
     jobs.sawError = true;
+    jobs.unwritten = true;
   }
 }
 
-// A job's thread: lists items with reader until the walk has ended.
-void RunJobs(Jobs& jobs, DirectoryReader& reader) {
+// A job's thread: lists items until the walk has ended, with a reader it
+// makes itself, whose reads into its block then go faster than into one
+// another thread made (docs/performance.md, "A thread's own reader"); where
+// it finds no memory for it, with reserved, made for it before it started.
+void RunJobs(Jobs& jobs, std::unique_ptr<DirectoryReader> reserved) {
+  std::unique_ptr<DirectoryReader> own;
+  try {
+    own = std::make_unique<DirectoryReader>();
+    reserved.reset();
+  } catch (const std::exception&) {
+  }
+  DirectoryReader& reader = own ? *own : *reserved;
   WalkItem item;
   std::uint64_t sequence = 0;
   while (TakeItem(jobs, item, sequence)) {
@@ -224,14 +244,12 @@ int RunKestrixOrThrow(const std::vector<std::string_view>& arguments) {
   Jobs jobs(walk, output, *line);
   std::vector<std::thread> workers;
   workers.reserve(static_cast<std::size_t>(threads));
-  // Each thread's reader is made before the thread, so that one that finds
-  // no memory is a thread that cannot start.
-  std::vector<std::unique_ptr<DirectoryReader>> readers;
-  readers.reserve(static_cast<std::size_t>(threads));
   for (int i = 0; i < threads; ++i) {
     try {
-      readers.push_back(std::make_unique<DirectoryReader>());
-      workers.emplace_back(RunJobs, std::ref(jobs), std::ref(*readers.back()));
+      // A reader made first, so that a thread that would find no memory for
+      // its own is one that cannot start.
+      auto reserved = std::make_unique<DirectoryReader>();
+      workers.emplace_back(RunJobs, std::ref(jobs), std::move(reserved));
     } catch (const std::exception&) {
       // No room for another thread (its stack, under a limit of address
       // space or of processes): the run goes on with those that started.
@@ -259,6 +277,9 @@ int RunKestrixOrThrow(const std::vector<std::string_view>& arguments) {
       EndProcess(kExitNotAllRead);
   }
   for (std::thread& worker : workers) worker.join();
+  if (jobs.unwritten) {
+    WriteStandardError("kestrix: a path could not be listed: no memory to write its listing\n");
+  }
   return jobs.sawError ? kExitNotAllRead : kExitAllRead;
 }
 
