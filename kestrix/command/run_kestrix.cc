@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -101,14 +102,13 @@ void ListJob(Jobs& jobs, const WalkItem& item, DirectoryReader& reader, JobOutpu
 }
 
 // A job's thread: lists items until the walk has ended, with a reader it
-// makes itself, whose reads into its block then go faster than into one
-// another thread made (docs/performance.md, "A thread's own reader"); where
-// it finds no memory for it, with reserved, made for it before it started.
-void RunJobs(Jobs& jobs, std::unique_ptr<DirectoryReader> reserved) {
+// makes itself, whose reads into its block go faster than into one another
+// thread made (docs/performance.md, "A thread's own reader"); where it
+// finds no memory for it, with reserved, made for it before it started.
+void RunJobs(Jobs& jobs, DirectoryReader* reserved) {
   std::unique_ptr<DirectoryReader> own;
   try {
     own = std::make_unique<DirectoryReader>();
-    reserved.reset();
   } catch (const std::exception&) {
   }
   DirectoryReader& reader = own ? *own : *reserved;
@@ -244,12 +244,15 @@ int RunKestrixOrThrow(const std::vector<std::string_view>& arguments) {
   Jobs jobs(walk, output, *line);
   std::vector<std::thread> workers;
   workers.reserve(static_cast<std::size_t>(threads));
+  // A reader made for each thread before it starts, so that a thread that
+  // would find no memory for its own is one that cannot start; freed once
+  // the threads have ended.
+  std::vector<std::unique_ptr<DirectoryReader>> reserves;
+  reserves.reserve(static_cast<std::size_t>(threads));
   for (int i = 0; i < threads; ++i) {
     try {
-      // A reader made first, so that a thread that would find no memory for
-      // its own is one that cannot start.
-      auto reserved = std::make_unique<DirectoryReader>();
-      workers.emplace_back(RunJobs, std::ref(jobs), std::move(reserved));
+      reserves.push_back(std::make_unique<DirectoryReader>());
+      workers.emplace_back(RunJobs, std::ref(jobs), reserves.back().get());
     } catch (const std::exception&) {
       // No room for another thread (its stack, under a limit of address
       // space or of processes): the run goes on with those that started.
