@@ -22,7 +22,9 @@ listed by one `kestrix --json DIR` (and again with `--titles`), a shell loop
 of kx2w and the Python script; the first 200 of the same WADs in a folder of their own, for
 kestrix's peak memory; and a
 PK3 of 500 deflated map WADs (maps/MAP001.wad..., 64 KiB of lumps and the
-directory after them, each), listed by kestrix and unpacked by `unzip -p`;
+directory after them, each), listed by kestrix (on the jobs it takes by
+default, on one and on eight), unpacked by `unzip -p` and listed by a Python
+script that inflates each member with zipfile;
 and a folder of 2,000 WADs of Freedoom's maps (each one to three levels of
 Debian's freedoom1.wad or freedoom2.wad, their map lumps as they are), whose
 statistics `kestrix --json --stats DIR` gives beside `cat` of the same
@@ -370,8 +372,23 @@ for name, kind, entries, rounds, slow_rounds, timed in cases:
         kestrix_peaks["fewer"] = exact_peak([KESTRIX, "--json", wad + "-fewer"])
     elif timed == "archive":
         expected[kestrix_out] = model([KESTRIX_MODEL_LISTING, "--json", wad])
+        # The same listing on one job and on eight, and the Python script's
+        # lines: each member and its levels.
+        one_out = os.path.join(work, name + ".kestrix-jobs-1.txt")
+        eight_out = os.path.join(work, name + ".kestrix-jobs-8.txt")
+        python_out = os.path.join(work, name + ".python.txt")
+        expected[one_out] = expected[eight_out] = expected[kestrix_out]
+        expected[python_out] = b"".join(
+            ("%s %s\n" % (wad_object["member"],
+                           " ".join(level["name"] for level in wad_object["levels"]))).encode()
+            for wad_object in map(json.loads, expected[kestrix_out].splitlines()))
         tools = {"unzip": ([UNZIP, "-p", wad], None, rounds),
-                 "kestrix-json": ([KESTRIX, "--json", wad], kestrix_out, rounds)}
+                 "kestrix-json": ([KESTRIX, "--json", wad], kestrix_out, rounds),
+                 "kestrix-json-jobs-1": ([KESTRIX, "--jobs", "1", "--json", wad], one_out, rounds),
+                 "kestrix-json-jobs-8": ([KESTRIX, "--jobs", "8", "--json", wad], eight_out,
+                                         rounds),
+                 "python-zipfile": ([PYTHON, os.path.join(bench, "list_pk3.py"), wad], python_out,
+                                    rounds)}
         peak_argv = [KESTRIX, "--json", wad]
     elif timed in ("stats", "stats-python"):
         # The statistics of the first run, checked against the omgifol
@@ -463,7 +480,8 @@ for name, kind, entries, rounds, slow_rounds, timed in cases:
                      "wrong": sorted(wrong_tools)}
 
 with open(os.path.join(work, "measurements.json"), "w") as out:
-    json.dump({"load": load, "cases": results, "problems": problems}, out, indent=1)
+    json.dump({"load": load, "processors": len(os.sched_getaffinity(0)), "cases": results,
+               "problems": problems}, out, indent=1)
 for problem in problems:
     print("check failed: " + problem, file=sys.stderr)
 sys.exit(1 if problems else 0)

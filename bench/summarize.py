@@ -24,6 +24,8 @@ if os.path.exists(plot_file):
 with open(os.path.join(work, "measurements.json")) as measurements:
     measured = json.load(measurements)
 cases = measured["cases"]
+# The gain of eight jobs over one on the PK3 that its target asks for.
+JOBS_8_GAIN = 0.6 * min(8, measured.get("processors", 1))
 LABELS = {
     "cat": "`cat WAD > /dev/null`",
     "cat-report": "`cat REPORT > FILE`",
@@ -40,6 +42,9 @@ LABELS = {
     "cat-files": "`cat` of the files `> /dev/null`",
     "kestrix-json-stats": "`kestrix --json --stats`, output to a file",
     "python-omg": "Python script (omgifol)",
+    "kestrix-json-jobs-1": "`kestrix --json --jobs 1`, output to a file",
+    "kestrix-json-jobs-8": "`kestrix --json --jobs 8`, output to a file",
+    "python-zipfile": "Python script (zipfile)",
 }
 # What each tool of a case is compared with, by the kind of case.
 BASE = {"tools": "cat", "floor": "floor", "terminal": "kx2w", "many": "kestrix-json",
@@ -208,8 +213,8 @@ targets += [
                  "script", "wads-2000", "python", "kestrix-json", 5, True),
     ratio_target("2,000 small WADs: `kestrix --json --titles DIR` at most 1.5× the time without "
                  "`--titles`", "wads-2000", "kestrix-json-titles", "kestrix-json", 1.5, False),
-    ratio_target("10,000,000 entries, one in ten a level: kestrix at most 1.3× kx2w",
-                 "maps-10000000", "kestrix", "kx2w", 1.3, False),
+    ratio_target("10,000,000 entries, one in ten a level: kestrix at most 1.2× kx2w",
+                 "maps-10000000", "kestrix", "kx2w", 1.2, False),
     ratio_target("a PK3 of 500 deflated map WADs: `kestrix --json` at most 1.2× `unzip -p`",
                  "pk3-500", "kestrix-json", "unzip", 1.2, False),
     ratio_target("2,000 WADs of Freedoom's maps: `kestrix --json --stats DIR` at most 2× `cat` "
@@ -217,6 +222,12 @@ targets += [
     ratio_target("200 WADs of Freedoom's maps: `kestrix --json --stats DIR` at least 20× faster "
                  "than the Python script with omgifol", "freedoom-200", "python-omg",
                  "kestrix-json-stats", 20, True),
+    ratio_target("a PK3 of 500 deflated map WADs: `kestrix --json --jobs 8` at least "
+                 "0.6 × min(8, processors) = %.1f× faster than `--jobs 1`" % JOBS_8_GAIN,
+                 "pk3-500", "kestrix-json-jobs-1", "kestrix-json-jobs-8", JOBS_8_GAIN, True),
+    ratio_target("a PK3 of 500 deflated map WADs: `kestrix --json --jobs 8` at least 3× faster "
+                 "than the Python script (zipfile)", "pk3-500", "python-zipfile",
+                 "kestrix-json-jobs-8", 3, True),
     kestrix_target(
         "kestrix peak memory",
         lambda: "kestrix peak memory at most 16 MiB (largest of all its runs, either measure)",

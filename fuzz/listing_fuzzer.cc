@@ -35,12 +35,16 @@ constexpr std::size_t kReadLimit = 64 * 1024;
 // archive without WADs.
 struct Listed {
   std::optional<std::string> member{};
+  std::vector<std::string> within{};  // The members enclosing member's archive.
   std::optional<std::string> type{};  // "IWAD", "PWAD", "zip"; none for an error alone.
   std::vector<ModelLevel> levels{};
   bool error = false;
   // For a member whose contents the models cannot foretell (read past the
   // limit, or found damaged where kestrix may not read): its name alone.
   bool contentsUnknown = false;
+  // For such a member named as an archive: it stands for all the objects
+  // listed of it, none or many.
+  bool innerUnknown = false;
 };
 
 // What kestrix's listing hands on, as objects of the models' kind; titles
@@ -48,7 +52,7 @@ struct Listed {
 std::vector<Listed> ListedObjects(const RecordingWriter& writer) {
   std::vector<Listed> listed;
   for (const RecordingWriter::Record& record : writer.records) {
-    Listed object{record.member};
+    Listed object{record.member, record.within};
     switch (record.kind) {
       case RecordingWriter::Record::Kind::kWad:
         object.type = record.type;
@@ -77,9 +81,12 @@ std::uint32_t Little32(std::string_view bytes, std::size_t at) {
 
 // A WAD as the model reads it: its header, and the entries of its directory
 // that the bytes hold, cut short where they end before the count.
-Listed ModelWad(std::string_view bytes, std::optional<std::string> member) {
-  Listed wad{std::move(member), std::string(bytes.substr(0, 4))};
+Listed ModelWad(std::string_view bytes, std::optional<std::string> member,
+                std::vector<std::string> within = {}) {
+  Listed wad{std::move(member), std::move(within), std::string(bytes.substr(0, 4))};
   if (bytes.size() < 12) {
+    // Cut inside its header: the error alone.
+    wad.type.reset();
     wad.error = true;
     return wad;
   }
@@ -119,42 +126,75 @@ std::string UpperName(const ModelMember& member) {
   return UpperCase(ZipNameAsUtf8(member.name, (member.flags & 0x800) != 0));
 }
 
-bool HasWadName(const ModelMember& member) {
-  const std::string upper = UpperName(member);
-  return upper.size() >= 4 && upper.substr(upper.size() - 4) == ".WAD";
+bool EndsWith(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The listing of a named file, as the models give it.
-std::vector<Listed> ModelListing(std::string_view file) {
-  if (IsWad(file)) return {ModelWad(file, std::nullopt)};
-  // The listing opens the WADs alone: only they claim their data.
-  const ModelZip zip = ModelReadZip(file, kReadLimit, HasWadName);
-  if (zip.kind != ModelArchiveKind::kZip || !zip.endRecordsSound) return {{{}, {}, {}, true}};
+bool HasWadName(const ModelMember& member) { return EndsWith(UpperName(member), ".WAD"); }
+
+// A member named as an archive: a zip, PK3 or IPK3; or a 7z.
+bool HasArchiveName(const ModelMember& member) {
+  const std::string upper = UpperName(member);
+  for (std::string_view end : {".ZIP", ".PK3", ".IPK3", ".7Z", ".PK7"}) {
+    if (EndsWith(upper, end)) return true;
+  }
+  return false;
+}
+
+bool IsListedMember(const ModelMember& member) {
+  return HasWadName(member) || HasArchiveName(member);
+}
+
+// The listing of a named file, or of an archive member inside the archive
+// (within: the member), as the models give it.
+std::vector<Listed> ModelListing(std::string_view file, std::vector<std::string> within = {}) {
+  if (within.empty() && IsWad(file)) return {ModelWad(file, std::nullopt)};
+  if (!within.empty() && file.size() >= 6 && file.substr(0, 6) == "7z\xbc\xaf\x27\x1c") {
+    return {{within.back(), {}, std::nullopt, {}, true}};
+  }
+  // The listing opens the WADs and archives alone: only they claim their data.
+  const ModelZip zip = ModelReadZip(file, kReadLimit, IsListedMember);
+  if (zip.kind != ModelArchiveKind::kZip || !zip.endRecordsSound) {
+    if (within.empty()) return {{{}, {}, {}, {}, true}};
+    return {{within.back(), {}, std::nullopt, {}, true}};
+  }
   std::vector<Listed> listing;
   bool heldWads = false;
   for (const ModelMember& member : zip.members) {
-    if (!HasWadName(member)) continue;
+    if (!IsListedMember(member)) continue;
     const std::string name = ZipNameAsUtf8(member.name, (member.flags & 0x800) != 0);
     const std::string upper = UpperName(member);
+    const bool archive = HasArchiveName(member);
     heldWads = true;
     switch (member.outcome) {
       case ModelMemberOutcome::kNotOpened:
       case ModelMemberOutcome::kEncrypted:
       case ModelMemberOutcome::kUnsupported:
-        listing.push_back({name, std::nullopt, {}, true});
+        listing.push_back({name, within, std::nullopt, {}, true});
         continue;
       case ModelMemberOutcome::kDamaged:
       case ModelMemberOutcome::kPartial:
-        listing.push_back({name, {}, {}, false, true});
+        listing.push_back({name, within, {}, {}, false, true, archive});
         continue;
       case ModelMemberOutcome::kComplete:
         break;
     }
-    if (!IsWad(member.data)) {
-      listing.push_back({name, std::nullopt, {}, true});
+    if (archive) {
+      if (!within.empty()) {
+        listing.push_back({name, within, std::nullopt, {}, true});
+      } else {
+        // A deflated archive is held in memory, within the job's budget,
+        // which the 64 KiB of the models' limit never reach.
+        std::vector<Listed> inner = ModelListing(member.data, {name});
+        listing.insert(listing.end(), inner.begin(), inner.end());
+      }
       continue;
     }
-    Listed wad = ModelWad(member.data, name);
+    if (!IsWad(member.data)) {
+      listing.push_back({name, within, std::nullopt, {}, true});
+      continue;
+    }
+    Listed wad = ModelWad(member.data, name, within);
     const std::string fileName = upper.substr(5);
     if (upper.rfind("MAPS/", 0) == 0 && upper.size() > 5 &&
         fileName.find('/') == std::string::npos) {
@@ -164,15 +204,21 @@ std::vector<Listed> ModelListing(std::string_view file) {
     listing.push_back(std::move(wad));
   }
   if (!zip.directorySound) {
-    listing.push_back({{}, {}, {}, true});
-  } else if (!heldWads) {
-    listing.push_back({{}, "zip"});
+    if (within.empty()) {
+      listing.push_back({{}, {}, {}, {}, true});
+    } else {
+      listing.push_back({within.back(), {}, std::nullopt, {}, true});
+    }
+  } else if (!heldWads && within.empty()) {
+    listing.push_back({{}, {}, "zip"});
   }
   return listing;
 }
 
 std::string Describe(const Listed& listed) {
-  std::string text = listed.member.value_or("(the file)") + ": " + listed.type.value_or("-");
+  std::string text;
+  for (const std::string& enclosing : listed.within) text += enclosing + ":";
+  text += listed.member.value_or("(the file)") + ": " + listed.type.value_or("-");
   for (const ModelLevel& level : listed.levels) text += " " + level.name + "/" + level.format;
   if (listed.error) text += " error";
   return text;
@@ -188,19 +234,37 @@ std::string ListingDifference(std::string_view file) {
   ListFile(source, "input", true, listing);
   const std::vector<Listed> listed = ListedObjects(writer);
   const std::vector<Listed> expected = ModelListing(file);
-  if (listed.size() != expected.size()) {
-    return std::to_string(listed.size()) + " objects listed, the models " +
-           std::to_string(expected.size());
-  }
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const Listed& got = listed[i];
-    const Listed& want = expected[i];
+  std::size_t next = 0;  // In listed.
+  for (const Listed& want : expected) {
+    if (want.innerUnknown) {
+      // Whatever kestrix made of the archive member: the objects of its
+      // members, and at most one error of its own, if any.
+      bool ownError = false;
+      while (next < listed.size()) {
+        const Listed& got = listed[next];
+        if (!got.within.empty() && got.within[0] == want.member) {
+          ++next;
+        } else if (got.within.empty() && got.member == want.member && !ownError) {
+          ownError = true;
+          ++next;
+        } else {
+          break;
+        }
+      }
+      continue;
+    }
+    if (next == listed.size()) {
+      return std::to_string(listed.size()) + " objects listed, the models more: " + Describe(want);
+    }
+    const Listed& got = listed[next++];
     const bool same = want.contentsUnknown
-                          ? got.member == want.member
-                          : got.member == want.member && got.type == want.type &&
-                                got.levels == want.levels && got.error == want.error;
+                          ? got.member == want.member && got.within == want.within
+                          : got.member == want.member && got.within == want.within &&
+                                got.type == want.type && got.levels == want.levels &&
+                                got.error == want.error;
     if (!same) return "listed " + Describe(got) + ", the models " + Describe(want);
   }
+  if (next != listed.size()) return "listed more than the models: " + Describe(listed[next]);
   return {};
 }
 

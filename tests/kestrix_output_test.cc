@@ -20,6 +20,7 @@
 
 #include "tests/support/address_sanitizer.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/zip_writer.h"
 #include "tools/wad_builder.h"
 
 namespace {
@@ -295,6 +296,79 @@ TEST_F(KestrixOutputTest, NeverWaitsOnAListeningSocket) {
   ASSERT_TRUE(status) << "the run did not end";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << *status;
   EXPECT_EQ(error, "kestrix: write error: Transport endpoint is not connected\n");
+}
+
+// A zip whose first member is a small WAD, and whose members after it take
+// long to read: 100 WADs of 64 MiB each, deflated, whose directories stand at
+// their ends.
+std::string SlowArchive() {
+  constexpr std::uint32_t kSize = 64 << 20;
+  std::string wad = WadHeaderBytes("PWAD", 1, kSize - 16);
+  wad.resize(kSize, '\0');
+  wad.replace(kSize - 8, 4, "NONE");
+  const std::string deflated = DeflateRaw(wad);
+  const std::uint32_t crc = Crc32Of(wad);
+  std::vector<ZipWriterMember> members = {
+      {.name = "first.wad", .data = WadBytes("PWAD", LevelLumps("MAP01"))}};
+  for (int i = 0; i < 100; ++i) {
+    members.push_back({.name = "slow" + std::to_string(i) + ".wad",
+                       .method = 8,
+                       .compressed = deflated,
+                       .crc = crc,
+                       .recordedSize = kSize});
+  }
+  return WriteZip(members).bytes;
+}
+
+// An archive's WADs are written as each is done: the first is read while
+// the rest are still being listed, and SIGTERM then ends the run with the
+// WADs done so far, in either form, on one job or on two.
+TEST(KestrixStreamingTest, WritesEachWadOfAnArchiveAsItIsDone) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir.Path("slow.zip"), SlowArchive()));
+  const struct {
+    std::vector<std::string> arguments;
+    std::string first;  // The first WAD's output.
+    std::string later;  // A later one's, NN for its number.
+  } cases[] = {
+      // Two jobs, or one: the members left take seconds to inflate.
+      {{"--jobs", "2", "slow.zip"},
+       "slow.zip:first.wad: PWAD\n    MAP01\n    1 level\n",
+       "slow.zip:slowNN.wad: PWAD\n    no levels\n"},
+      {{"--jobs", "1", "--json", "slow.zip"},
+       R"({"path": "slow.zip", "member": "first.wad", "type": "PWAD", "levels": [)"
+       R"({"name": "MAP01", "format": "doom"}]})"
+       "\n",
+       R"({"path": "slow.zip", "member": "slowNN.wad", "type": "PWAD", "levels": []})"
+       "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    int pipe[2];
+    ASSERT_EQ(pipe2(pipe, O_CLOEXEC), 0);
+    const pid_t child = Start(c.arguments, dir.path, pipe[1], -1);
+    close(pipe[1]);
+    std::string output;
+    const bool read = ReadUntil(pipe[0], output, c.first.size());
+    // The archive's last members are far from listed yet.
+    EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "kestrix ended before its first WAD was read";
+    kill(child, SIGTERM);
+    const bool readRest = ReadUntil(pipe[0], output, SIZE_MAX);
+    close(pipe[0]);
+    const std::optional<int> status = WaitWithDeadline(child, kDeadlineSeconds);
+    ASSERT_TRUE(read && readRest && status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+    ASSERT_EQ(output.substr(0, c.first.size()), c.first);
+    // Then whole WADs, in order, up to where the signal came.
+    std::string expected = c.first;
+    for (int i = 0; expected.size() < output.size() && i < 100; ++i) {
+      std::string later = c.later;
+      later.replace(later.find("NN"), 2, std::to_string(i));
+      expected += later;
+    }
+    EXPECT_EQ(output, expected);
+    EXPECT_LT(output.size(), c.first.size() + 100 * c.later.size());
+  }
 }
 
 }  // namespace

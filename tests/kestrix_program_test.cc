@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -547,8 +548,7 @@ TEST_F(KestrixTest, GivesTheLevelsBeforeTheDamageOfADirectoryAndTheError) {
   Expect(Run({"cut.wad", "past.wad", "negative.wad", "short.wad"}),
          "cut.wad: PWAD\n    MAP01\n    1 level\n"
          "past.wad: PWAD\n    no levels\n"
-         "negative.wad: IWAD\n    no levels\n"
-         "short.wad: PWAD\n    no levels\n",
+         "negative.wad: IWAD\n    no levels\n",
          "kestrix: cut.wad: directory cut short: 20 of 22 entries\n"
          "kestrix: past.wad: the directory starts past the end of the file\n"
          "kestrix: negative.wad: the header gives a negative number of entries (-1)\n"
@@ -557,6 +557,12 @@ TEST_F(KestrixTest, GivesTheLevelsBeforeTheDamageOfADirectoryAndTheError) {
   Expect(Run({"--json", "cut.wad"}),
          "{\"path\": \"cut.wad\", \"type\": \"PWAD\", \"levels\": [{\"name\": \"MAP01\", "
          "\"format\": \"doom\"}], \"error\": \"directory cut short: 20 of 22 entries\"}\n",
+         "", 2);
+  // A WAD cut inside its header is its error alone, named or walked.
+  Write("tree/short.wad", "IWAD\x01\x02");
+  Expect(Run({"--json", "short.wad", "tree"}),
+         "{\"path\": \"short.wad\", \"error\": \"header cut short: 5 of 12 bytes\"}\n"
+         "{\"path\": \"tree/short.wad\", \"error\": \"header cut short: 6 of 12 bytes\"}\n",
          "", 2);
 }
 
@@ -921,6 +927,186 @@ TEST_F(KestrixTest, PassesOverFilesThatOnlyLookLikeZipsInAWalk) {
   for (const std::string& name : copied) {
     SCOPED_TRACE(name);
     Expect(Run({name}), "", "kestrix: " + name + ": not a WAD or zip file\n", 2);
+  }
+}
+
+// Each kind of file found in a walk under each kind of name: a file that is
+// no WAD or zip, a damaged zip and a zip without WADs are passed over unless
+// their name says they are meant to be one of ours; a sound zip, a 7z and a
+// WAD cut inside its header are what they are whatever their name.
+TEST_F(KestrixTest, PassesOverWhatIsNoWadOrZipInAWalkUnlessItsNameSaysOtherwise) {
+  const std::string zipWithWad = WriteZip({{.name = "a.wad", .data = OneLevelWad("MAP01")}}).bytes;
+  const std::string cutZip = zipWithWad.substr(0, 40);
+  std::string lookalike(3000, 'x');
+  lookalike += std::string("PK\x05\x06\x01\x00", 6) + std::string(16, '\x07');
+  std::string sevenZip("7z\xbc\xaf\x27\x1c\x00\x04", 8);
+  sevenZip.resize(40, '\0');
+  const struct {
+    std::string content;  // A word for the file's name.
+    std::string bytes;
+    // What a file of it gives, NAME standing for its path; for a name that
+    // is not ours, and for one that is.
+    std::string output, error, ourOutput, ourError;
+  } contents[] = {
+      {"zip", zipWithWad, "NAME:a.wad: PWAD\n    MAP01\n    1 level\n", "",
+       "NAME:a.wad: PWAD\n    MAP01\n    1 level\n", ""},
+      {"nowads", WriteZip({{.name = "a.txt", .data = "text"}}).bytes, "", "",
+       "NAME: zip, no WADs\n", ""},
+      {"cutzip", cutZip, "", "", "",
+       "kestrix: NAME: zip archive cut short: no end of central directory record\n"},
+      {"lookalike", lookalike, "", "", "", "kestrix: NAME: not a WAD or zip file\n"},
+      {"text", "just text", "", "", "", "kestrix: NAME: not a WAD or zip file\n"},
+      {"empty", "", "", "", "", "kestrix: NAME: not a WAD or zip file\n"},
+      {"sevenzip", sevenZip, "", "kestrix: NAME: 7z archives are not supported\n", "",
+       "kestrix: NAME: 7z archives are not supported\n"},
+      {"cutwad", "PWAD\x01", "", "kestrix: NAME: header cut short: 5 of 12 bytes\n", "",
+       "kestrix: NAME: header cut short: 5 of 12 bytes\n"},
+  };
+  const struct {
+    std::string extension;
+    bool ours;
+  } names[] = {{"", false},     {".jar", false}, {".txt", false}, {".wad", true},
+               {".IWAD", true}, {".zip", true},  {".Pk3", true},  {".ipk3", true}};
+  std::map<std::string, std::pair<std::string, std::string>> expected;  // By path, in byte order.
+  for (const auto& content : contents) {
+    for (const auto& name : names) {
+      const std::string path = "tree/" + content.content + name.extension;
+      Write(path, content.bytes);
+      auto named = [&](std::string text) {
+        for (std::size_t at; (at = text.find("NAME")) != std::string::npos;) {
+          text.replace(at, 4, path);
+        }
+        return text;
+      };
+      expected[path] = {named(name.ours ? content.ourOutput : content.output),
+                        named(name.ours ? content.ourError : content.error)};
+    }
+  }
+  std::string output, error;
+  for (const auto& [path, given] : expected) {
+    output += given.first;
+    error += given.second;
+  }
+  Expect(Run({"tree"}), output, error, 2);
+  // Named, each is what it is, and what is neither is an error whatever its
+  // name.
+  Expect(Run({"tree/text.jar", "tree/nowads"}), "tree/nowads: zip, no WADs\n",
+         "kestrix: tree/text.jar: not a WAD or zip file\n", 2);
+}
+
+// The programs of a system, some holding a zip's signatures by chance, are
+// passed over without a word.
+TEST_F(KestrixTest, WalksTheSystemsProgramsWithoutAWord) {
+  if (!std::filesystem::exists("/usr/bin/zip")) GTEST_SKIP() << "Info-ZIP's zip is not installed";
+  const ProcessResult run = Run({"/usr/bin"});
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+// A zip or PK3 inside a zip is read too, stored or deflated, one level deep;
+// one deeper, one that is no zip and one too big to inflate within the
+// job's budget are errors for themselves.
+TEST_F(KestrixTest, ListsTheArchivesInsideAnArchiveOneLevelDeep) {
+  const std::string mymod =
+      WriteZip({{.name = "maps/MAP07.wad", .data = OneLevelWad("MAP01")},
+                {.name = "sub/a.wad", .data = OneLevelWad("MAP01"), .method = 8}})
+          .bytes;
+  const std::string deflated =
+      WriteZip({{.name = "b.wad", .data = OneLevelWad("MAP02"), .method = 8}}).bytes;
+  const std::string inner = WriteZip({{.name = "c.wad", .data = OneLevelWad("MAP03")}}).bytes;
+  const std::string deep = WriteZip({{.name = "inner.pk3", .data = inner},
+                                     {.name = "d.wad", .data = OneLevelWad("MAP04")}})
+                               .bytes;
+  // More than the job's budget of 32 MiB once inflated, a few KiB deflated.
+  const std::string big =
+      WriteZip({{.name = "zeros.bin", .data = std::string(33 * 1024 * 1024, '\0')}}).bytes;
+  Write("upload.zip", WriteZip({{.name = "readme.txt", .data = "text", .method = 8},
+                                {.name = "mymod.pk3", .data = mymod},
+                                {.name = "Deflated.ZIP", .data = deflated, .method = 8},
+                                {.name = "deep.zip", .data = deep, .method = 8},
+                                {.name = "fake.pk3", .data = "not a zip", .method = 8},
+                                {.name = "big.ipk3", .data = big, .method = 8},
+                                {.name = "after.wad", .data = OneLevelWad("MAP05")}})
+                          .bytes);
+  Expect(Run({"upload.zip"}),
+         "upload.zip:mymod.pk3:maps/MAP07.wad: PWAD\n    MAP07\n    1 level\n"
+         "upload.zip:mymod.pk3:sub/a.wad: PWAD\n    MAP01\n    1 level\n"
+         "upload.zip:Deflated.ZIP:b.wad: PWAD\n    MAP02\n    1 level\n"
+         "upload.zip:deep.zip:d.wad: PWAD\n    MAP04\n    1 level\n"
+         "upload.zip:after.wad: PWAD\n    MAP05\n    1 level\n",
+         "kestrix: upload.zip:deep.zip:inner.pk3: an archive inside an archive inside an "
+         "archive: not read\n"
+         "kestrix: upload.zip:fake.pk3: not a zip archive\n"
+         "kestrix: upload.zip:big.ipk3: a compressed archive of " +
+             std::to_string(big.size()) +
+             " bytes, more than the 33554432 left of the job's memory budget: not read\n",
+         2);
+  const ProcessResult json = Run({"--json", "upload.zip"});
+  EXPECT_EQ(json.exitCode, 2);
+  std::istringstream lines(json.output);
+  std::string first, second, third, fourth;
+  std::getline(lines, first);
+  EXPECT_EQ(first, R"({"path": "upload.zip", "within": ["mymod.pk3"], "member": "maps/MAP07.wad", )"
+                   R"("type": "PWAD", "levels": [{"name": "MAP07", "format": "doom"}]})");
+  std::getline(lines, second);
+  std::getline(lines, third);
+  std::getline(lines, fourth);
+  EXPECT_EQ(fourth, R"({"path": "upload.zip", "within": ["deep.zip"], "member": "inner.pk3", )"
+                    R"("error": "an archive inside an archive inside an archive: not read"})");
+}
+
+// The members of one archive are listed on all the jobs: the same bytes at
+// any number of them, in either form and with titles, whatever the members
+// hold: WADs of much output and of none, members that cannot be read, map
+// members, an archive inside, and the WADs and archives around it.
+TEST_F(KestrixTest, GivesTheSameBytesForAnArchiveListedOnOneJobAndOnMany) {
+  std::vector<ZipWriterMember> members = {
+      {.name = "zmapinfo.txt", .data = "map MAP03 \"Three\"\nmap CASTLE \"Castle\"\n"}};
+  for (int i = 0; i < 400; ++i) {
+    const int levels = i % 97 == 5 ? 20000 : i % 5;
+    std::vector<std::string> names;
+    for (int level = 0; level < levels; ++level) {
+      const auto lumps = LevelLumps(MapMarker(level + i));
+      names.insert(names.end(), lumps.begin(), lumps.end());
+    }
+    const std::string wad = WadBytes("PWAD", names);
+    switch (i % 9) {
+      case 0:
+        members.push_back({.name = "maps/castle" + std::to_string(i) + ".wad",
+                           .data = OneLevelWad("MAP01"),
+                           .method = 8});
+        break;
+      case 1:
+        members.push_back({.name = "broken" + std::to_string(i) + ".wad",
+                           .data = wad,
+                           .method = 8,
+                           .compressed = std::string("\xff\xff", 2)});
+        break;
+      case 2:
+        members.push_back({.name = "inner" + std::to_string(i) + ".pk3",
+                           .data = WriteZip({{.name = "a.wad", .data = wad, .method = 8}}).bytes,
+                           .method = 8});
+        break;
+      default:
+        members.push_back({.name = "w" + std::to_string(i) + ".wad", .data = wad, .method = 8});
+    }
+  }
+  Write("tree/a.wad", OneLevelWad("MAP01"));
+  Write("tree/b.pk3", WriteZip(members).bytes);
+  Write("tree/c.zip", WriteZip({{.name = "c.wad", .data = OneLevelWad("E1M1")}}).bytes);
+  for (const char* form : {"--json", "--", "--titles"}) {
+    SCOPED_TRACE(form);
+    std::vector<std::string> arguments = {"--jobs", "1", form, "tree"};
+    const ProcessResult one = Run(arguments);
+    ASSERT_EQ(one.exitCode, 2) << one.error;
+    ASSERT_GT(one.output.size(), 500000u);
+    for (const char* jobs : {"2", "3", "8", "32"}) {
+      arguments[1] = jobs;
+      const ProcessResult more = Run(arguments);
+      EXPECT_EQ(more.exitCode, 2) << jobs;
+      EXPECT_TRUE(more.output == one.output) << jobs << " jobs: " << more.output.size() << " bytes";
+      EXPECT_EQ(more.error, one.error) << jobs << " jobs";
+    }
   }
 }
 

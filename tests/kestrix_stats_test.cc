@@ -520,14 +520,21 @@ TEST_F(KestrixStatsTest, GivesNullForTheLevelsPastTheJobsBudget) {
   while (counted < levels.size() && !levels[counted]["stats"].is_null()) ++counted;
   EXPECT_GT(counted, 1000u);
   EXPECT_LT(counted, levels.size());
-  for (std::size_t i = counted; i < levels.size(); ++i) {
-    ASSERT_EQ(levels[i]["stats"], nullptr) << i;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    ASSERT_EQ(levels[i]["name"], MapMarker(static_cast<int>(i))) << i;
+    if (i >= counted) {
+      ASSERT_EQ(levels[i]["stats"], nullptr) << i;
+    }
   }
-  EXPECT_EQ(wad["warnings"],
-            (nlohmann::json{levels[counted]["name"].get<std::string>() + " and the " +
-                            std::to_string(levels.size() - counted - 1) +
-                            " levels after it: no statistics: the job's memory budget of 32 MiB "
-                            "is spent"}));
+  // The levels past those the budget holds are given by a second walk.
+  ASSERT_EQ(wad["warnings"].size(), 2u);
+  EXPECT_EQ(wad["warnings"][0], levels[counted]["name"].get<std::string>() + " and the " +
+                                    std::to_string(levels.size() - counted - 1) +
+                                    " levels after it: no statistics: the job's memory budget of "
+                                    "32 MiB is spent");
+  EXPECT_TRUE(wad["warnings"][1].get<std::string>().starts_with(
+      "more levels than the job's memory budget holds until the directory's end"))
+      << wad["warnings"][1];
 }
 
 // Levels whose lumps are shared are counted until twice the WAD's size of

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,12 +12,14 @@
 
 #include "kestrix/command/command_line.h"
 #include "kestrix/command/output_forms.h"
+#include "kestrix/listing/archive_listing.h"
 #include "kestrix/listing/asked_facts.h"
 #include "kestrix/listing/file_listing.h"
 #include "kestrix/listing/listing.h"
 #include "kestrix/outputs/job_output.h"
 #include "kestrix/outputs/ordered_output.h"
 #include "kestrix/outputs/output_block.h"
+#include "kestrix/outputs/part_outputs.h"
 #include "kestrix/sources/path_walk.h"
 #include "kestrix/system/system.h"
 
@@ -27,6 +30,25 @@ namespace {
 // pages stay once a long output has gone through it (docs/performance.md).
 constexpr std::size_t kJobOutputCapacity = 256 * 1024;
 constexpr std::size_t kJobOutputsTotal = 8 * 1024 * 1024;
+
+// The parts of an archive's members that each may be listed ahead of the
+// one its job takes, for each thread, and the bytes that each holds until
+// taken.
+constexpr std::size_t kPartsAThread = 2;
+constexpr std::size_t kPartCapacity = 64 * 1024;
+
+// An archive whose members the jobs' threads list with its own.
+struct SharedArchive {
+  SharedArchive(ArchiveMembers& members, std::size_t slots)
+      : members(members), parts(slots, kPartCapacity) {}
+  ArchiveMembers& members;
+  PartOutputs parts;
+  // Under the jobs' walkLock: the parts handed out, those taken by the
+  // archive's job, and whether the members have all been handed out.
+  std::uint64_t handedOut = 0;
+  std::uint64_t taken = 0;
+  bool ended = false;
+};
 
 // What the jobs' threads share.
 struct Jobs {
@@ -39,9 +61,15 @@ struct Jobs {
   OrderedOutput& output;
   const std::vector<const OutputForm*> forms;
   const AskedFacts asked;
-  std::mutex walkLock;  // Over walk, nextSequence and walkEnded.
+  std::mutex walkLock;  // Over walk, nextSequence, walkEnded and archives.
   std::uint64_t nextSequence = 0;
   bool walkEnded = false;
+  std::vector<SharedArchive*> archives;  // Whose members a thread may list, oldest first.
+  std::size_t listing = 0;               // The items taken whose listing has not ended.
+  // For the threads past the walk's end: a part may be listed, or no more
+  // can be.
+  std::condition_variable helpWanted;
+  std::size_t threads = 1;
   std::atomic<bool> sawError{false};
   std::atomic<bool> unwritten{false};             // A job could write nothing, for want of memory.
   TextFilesBeside textFiles{SystemFileSystem()};  // Those of --stats, listed once a folder.
@@ -72,17 +100,125 @@ bool TakeItem(Jobs& jobs, WalkItem& item, std::uint64_t& sequence) {
     return false;
   }
   sequence = jobs.nextSequence++;
+  ++jobs.listing;
   if (jobs.walkEnded) jobs.output.EndJobs(jobs.nextSequence);
   return true;
 }
 
-// Lists one item into its output; nothing that it meets escapes. A job
-// whose writers cannot be made, or that has no memory for its error, writes
-// nothing: the exit code says so, and a line at the run's end.
-void ListJob(Jobs& jobs, const WalkItem& item, DirectoryReader& reader, JobOutput& output) {
+// True when an archive has a part that a thread may list ahead of its job;
+// under the walkLock.
+bool PartWanted(const Jobs& jobs) {
+  for (const SharedArchive* archive : jobs.archives) {
+    if (!archive->ended && archive->handedOut < archive->taken + archive->parts.Slots()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Lists part of the shared archive into its part's output; taker: the
+// archive's job's output, when its own thread lists the part.
+void ListPart(Jobs& jobs, SharedArchive& shared, MemberPart& part, DirectoryReader& reader,
+              JobOutput* taker) {
+  JobOutput& output = shared.parts.StartPart(part.index, taker);
   try {
     JobWriter writer(jobs.forms, output);
-    Listing listing(writer.Writer(), jobs.asked, reader, &jobs.textFiles);
+    Listing listing(writer.Writer(), jobs.asked, reader, [&output] { output.PublishPart(); });
+    listing.FindTextFilesIn(&jobs.textFiles);
+    shared.members.List(part, listing);
+    if (listing.SawError()) jobs.sawError = true;
+  } catch (const std::exception&) {
+    jobs.sawError = true;
+    jobs.unwritten = true;
+  }
+  // The archive's job waits for this part before it ends.
+  shared.parts.FinishPart(part.index);
+}
+
+// An archive's members listed on the jobs' threads with the job that opened
+// it: the job lists the next part itself when no other thread has it, else
+// one further on into a part's buffer, and takes in order the parts that
+// the others list (HelpWithAnArchive), so that its output is the same as if
+// it had listed them all.
+class JobsSharing final : public MemberSharing {
+ public:
+  JobsSharing(Jobs& jobs, JobOutput& output) : jobs_(jobs), output_(output) {}
+
+  void ListMembers(ArchiveMembers& members, Listing& owner) override {
+    std::optional<SharedArchive> made;
+    try {
+      made.emplace(members, kPartsAThread * jobs_.threads);
+    } catch (const std::exception&) {
+      // No memory for the parts' buffers: the job lists them all itself.
+      while (std::optional<MemberPart> part = members.Next()) {
+        members.List(*part, owner);
+        owner.EndPart();
+      }
+      return;
+    }
+    SharedArchive& shared = *made;
+    {
+      std::lock_guard lock(jobs_.walkLock);
+      jobs_.archives.push_back(&shared);
+    }
+    jobs_.helpWanted.notify_all();
+    for (;;) {
+      // The next part to take; the job lists it when no other thread has
+      // it, else one further on, ahead, while the others go on.
+      const std::uint64_t next = shared.parts.Taken();
+      std::optional<MemberPart> part;
+      bool done = false;
+      {
+        std::lock_guard lock(jobs_.walkLock);
+        shared.taken = next;
+        if (!shared.ended &&
+            (next == shared.handedOut || shared.handedOut < next + shared.parts.Slots())) {
+          part = members.Next();
+          if (part) {
+            shared.handedOut = part->index + 1;
+          } else {
+            shared.ended = true;
+          }
+        }
+        done = !part && shared.ended && next == shared.handedOut;
+      }
+      jobs_.helpWanted.notify_all();
+      if (done) break;
+      if (part && part->index == next) {
+        members.List(*part, owner);
+        owner.EndPart();
+        shared.parts.PassPart(next);
+      } else if (part) {
+        ListPart(jobs_, shared, *part, owner.Reader(), &output_);
+      } else {
+        shared.parts.TakePart(next, output_);
+        output_.PublishPart();
+      }
+    }
+    {
+      std::lock_guard lock(jobs_.walkLock);
+      std::erase(jobs_.archives, &shared);
+    }
+    jobs_.helpWanted.notify_all();
+  }
+
+ private:
+  Jobs& jobs_;
+  JobOutput& output_;
+};
+
+// Lists one item into its output; nothing that it meets escapes. A job
+// whose writers cannot be made, or that has no memory for its error, writes
+// nothing: the exit code says so, and a line at the run's end. With sharing, an archive's members
+// are listed on the other threads too.
+void ListJob(Jobs& jobs, const WalkItem& item, DirectoryReader& reader, JobOutput& output,
+             bool sharing = false) {
+  try {
+    JobWriter writer(jobs.forms, output);
+    Listing listing(writer.Writer(), jobs.asked, reader, [&output] { output.PublishPart(); });
+    listing.FindTextFilesIn(&jobs.textFiles);
+    JobsSharing shared(jobs, output);
+    if (sharing) listing.ShareMembersWith(&shared);
     try {
       ListItem(item, SystemFileSystem(), listing);
     } catch (const std::exception& exception) {
@@ -101,10 +237,37 @@ void ListJob(Jobs& jobs, const WalkItem& item, DirectoryReader& reader, JobOutpu
   }
 }
 
-// A job's thread: lists items until the walk has ended, with a reader it
-// makes itself, whose reads into its block go faster than into one another
-// thread made (docs/performance.md, "A thread's own reader"); where it
-// finds no memory for it, with reserved, made for it before it started.
+// Lists a member of an archive that another job opened, when one has a part
+// that may be listed ahead of those its job takes; false when none has.
+bool HelpWithAnArchive(Jobs& jobs, DirectoryReader& reader) {
+  SharedArchive* shared = nullptr;
+  std::optional<MemberPart> part;
+  {
+    std::lock_guard lock(jobs.walkLock);
+    for (SharedArchive* archive : jobs.archives) {
+      if (archive->ended || archive->handedOut >= archive->taken + archive->parts.Slots()) {
+        continue;
+      }
+      part = archive->members.Next();
+      if (!part) {
+        archive->ended = true;
+        continue;
+      }
+      archive->handedOut = part->index + 1;
+      shared = archive;
+      break;
+    }
+  }
+  if (shared == nullptr) return false;
+  ListPart(jobs, *shared, *part, reader, nullptr);
+  return true;
+}
+
+// A job's thread: lists items until the walk has ended, and first the
+// members of an archive that other jobs are listing; with a reader it makes
+// itself, whose reads into its block go faster than into one another thread
+// made (docs/performance.md, "A thread's own reader"); where it finds no
+// memory for it, with reserved, made for it before it started.
 void RunJobs(Jobs& jobs, DirectoryReader* reserved) {
   std::unique_ptr<DirectoryReader> own;
   try {
@@ -114,10 +277,24 @@ void RunJobs(Jobs& jobs, DirectoryReader* reserved) {
   DirectoryReader& reader = own ? *own : *reserved;
   WalkItem item;
   std::uint64_t sequence = 0;
-  while (TakeItem(jobs, item, sequence)) {
-    JobOutput& output = jobs.output.StartJob(sequence);
-    ListJob(jobs, item, reader, output);
-    jobs.output.FinishJob(sequence);
+  for (;;) {
+    if (HelpWithAnArchive(jobs, reader)) continue;
+    if (TakeItem(jobs, item, sequence)) {
+      JobOutput& output = jobs.output.StartJob(sequence);
+      ListJob(jobs, item, reader, output, true);
+      jobs.output.FinishJob(sequence);
+      {
+        std::lock_guard lock(jobs.walkLock);
+        --jobs.listing;
+      }
+      jobs.helpWanted.notify_all();
+      continue;
+    }
+    // Past the walk's end, the archives that jobs still list are helped
+    // until no job is left that could share one.
+    std::unique_lock lock(jobs.walkLock);
+    jobs.helpWanted.wait(lock, [&] { return PartWanted(jobs) || jobs.listing == 0; });
+    if (!PartWanted(jobs)) return;
   }
 }
 
@@ -137,6 +314,11 @@ class OutputAsListed final : public OutputChannel {
     WriteOut(job);
     (void)job.HasRoomFor(size);
   }
+  // A part that ends goes out at once.
+  void PublishPart(JobOutput& job) override {
+    Publish(job);
+    if (block_.state() == OutputBlock::State::kWriting) block_.Flush();
+  }
 
   // True while output goes on.
   bool Open() const { return block_.Open(); }
@@ -145,16 +327,7 @@ class OutputAsListed final : public OutputChannel {
   // ended.
   OutputEnd Finish() {
     if (block_.state() == OutputBlock::State::kWriting) block_.Flush();
-    switch (block_.state()) {
-      case OutputBlock::State::kWriting:
-        return {};
-      case OutputBlock::State::kReaderGone:
-        return {OutputEnd::Kind::kReaderGone, 0, {}};
-      case OutputBlock::State::kFailed:
-        return {OutputEnd::Kind::kFailed, 0, block_.Failure()};
-      default:
-        return {OutputEnd::Kind::kSignalled, target_.EndingSignal(), {}};
-    }
+    return EndOfOutput(block_, target_);
   }
 
  private:
@@ -165,16 +338,7 @@ class OutputAsListed final : public OutputChannel {
     if (block_.state() == OutputBlock::State::kWriting && target_.EndingSignal() != 0) {
       block_.BeginEnding();
     }
-    if (block_.Open()) {
-      job.ForEachRecord(job.TakenEnd(), job.PublishedEnd(),
-                        [&](OutputStream stream, std::string_view bytes) {
-                          if (stream == OutputStream::kStandardOutput) {
-                            block_.Put(bytes);
-                          } else {
-                            block_.PutError(bytes);
-                          }
-                        });
-    }
+    if (block_.Open()) WriteJobRecords(block_, job, job.TakenEnd(), job.PublishedEnd());
     job.MarkTaken(job.PublishedEnd());
   }
 
@@ -242,6 +406,7 @@ int RunKestrixOrThrow(const std::vector<std::string_view>& arguments) {
   const std::size_t capacity = std::min(kJobOutputCapacity, kJobOutputsTotal / slots);
   OrderedOutput output(target, slots, capacity);
   Jobs jobs(walk, output, *line);
+  jobs.threads = static_cast<std::size_t>(threads);
   std::vector<std::thread> workers;
   workers.reserve(static_cast<std::size_t>(threads));
   // A reader made for each thread before it starts, so that a thread that

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "kestrix/formats/result.h"
 
@@ -28,6 +29,12 @@ class ByteSource {
   // The number of bytes in the source: a file's size, a member's declared
   // size once inflated.
   virtual std::uint64_t Size() const = 0;
+
+  // Another source of the same bytes with a position of its own, which
+  // another thread may read while this one is read, valid while this lives;
+  // null for a source that cannot give one (a member inflated as it is
+  // read).
+  virtual std::unique_ptr<ByteSource> Duplicate() const { return nullptr; }
 };
 
 #endif  // KESTRIX_KESTRIX_FORMATS_BYTE_SOURCE_H_

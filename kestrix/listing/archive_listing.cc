@@ -1,10 +1,12 @@
 #include "kestrix/listing/archive_listing.h"
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "kestrix/formats/memory_source.h"
 #include "kestrix/formats/titles/ascii_case.h"
 #include "kestrix/listing/archive_root.h"
 #include "kestrix/listing/title_sources.h"
@@ -34,6 +36,8 @@ std::optional<std::string_view> TopLevelMapFileName(std::string_view name) {
 std::string MapMemberLevelName(std::string_view fileName) {
   return UpperAscii(fileName.substr(0, fileName.rfind('.')));
 }
+
+}  // namespace
 
 // The listing's walk of an archive, which the lookups of its includes share:
 // a lookup walks the archive from its start, and the listing's walk then
@@ -78,89 +82,206 @@ class SharedWalk {
   bool moved_ = false;        // A lookup has walked the archive since.
 };
 
-// The titles of an archive's map members, resolved from its title files when
-// first asked for.
-class MapMemberTitles {
- public:
-  explicit MapMemberTitles(const ArchiveTitleFiles& titleFiles) : titleFiles_(titleFiles) {}
+namespace {
 
-  const ResolvedTitles& Get() {
-    if (!resolved_) {
-      const HeldTitleLumps* const sets[] = {&titleFiles_.files};
-      resolved_ = ResolveHeldTitles(sets, titleFiles_.fetch);
-    }
-    return *resolved_;
+void ListArchiveSerially(Archive& archive, const ArchivePlace& place, Listing& listing,
+                         bool& heldWads);
+
+// Lists the member open in source, named as an archive: read in place when
+// stored, else held in memory within the job's budget, and told by its
+// bytes. Only the archive of a file has its archives read.
+void ListInnerArchive(std::unique_ptr<ByteSource> source, const ArchiveMember& member,
+                      const ArchivePlace& place, const ListedPath& where, Listing& listing) {
+  if (!place.within.empty()) {
+    listing.WriteError(where, Error{"an archive inside an archive inside an archive: not read"});
+    return;
   }
+  std::unique_ptr<ByteSource> held;
+  BudgetShare heldShare(&listing.Budget());
+  if (!member.stored) {
+    const std::uint64_t size = source->Size();
+    if (size > heldShare.Left() || !heldShare.Take(static_cast<std::size_t>(size))) {
+      listing.WriteError(where, Error{"a compressed archive of " + std::to_string(size) +
+                                      " bytes, more than the " + std::to_string(heldShare.Left()) +
+                                      " left of the job's memory budget: not read"});
+      return;
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    Result<std::size_t> read =
+        ReadStart(*source, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
+    if (!read || *read != bytes.size()) {
+      listing.WriteError(
+          where, read ? Error{"member inflates to fewer bytes than it declares"} : read.error());
+      return;
+    }
+    held = std::make_unique<MemorySource>(std::move(bytes));
+  }
+  // Its format by its bytes, as a file's, whatever its name says.
+  ByteSource& inner = held ? *held : *source;
+  Result<const ArchiveFormat*> format = ArchiveFormatOf(inner);
+  Result<std::unique_ptr<Archive>> archive =
+      !format              ? Result<std::unique_ptr<Archive>>(format.error())
+      : *format != nullptr ? (*format)->open(inner)
+                           : Result<std::unique_ptr<Archive>>(Error{"not a zip archive"});
+  if (!archive) {
+    listing.WriteError(where, archive.error());
+    return;
+  }
+  const std::string_view within[] = {member.name};
+  bool heldWads = false;
+  ListArchiveSerially(**archive, {place.path, within}, listing, heldWads);
+}
 
- private:
-  const ArchiveTitleFiles& titleFiles_;
-  std::optional<ResolvedTitles> resolved_;
-};
+// Lists the member open in source.
+void ListOpenMember(std::unique_ptr<ByteSource> source, const ArchiveMember& member,
+                    const ArchivePlace& place, Listing& listing, const ArchiveRoot& root) {
+  const ListedPath where{place.path, member.name, place.within};
+  if (ArchiveFormatNamedBy(member.name) != nullptr) {
+    ListInnerArchive(std::move(source), member, place, where, listing);
+    return;
+  }
+  unsigned char identification[4];
+  Result<std::size_t> read = ReadStart(*source, identification, sizeof identification);
+  if (!read) {
+    listing.WriteError(where, read.error());
+    return;
+  }
+  const std::optional<WadType> type =
+      *read == sizeof identification ? WadTypeOf(identification) : std::nullopt;
+  if (!type) {
+    listing.WriteError(where, Error{"not a WAD file"});
+  } else if (std::optional<std::string_view> fileName = TopLevelMapFileName(member.name)) {
+    ListMapMember(*source, {where, *type}, MapMemberLevelName(*fileName), listing, &root,
+                  listing.Asked().titles ? &root.titleFiles.root : nullptr);
+  } else {
+    ListWad(*source, {where, *type}, listing, &root);
+  }
+}
+
+void ListArchiveSerially(Archive& archive, const ArchivePlace& place, Listing& listing,
+                         bool& heldWads) {
+  ArchiveMembers members(archive, place, listing);
+  while (std::optional<MemberPart> part = members.Next()) {
+    members.List(*part, listing);
+    listing.EndPart();
+  }
+  heldWads = members.HeldWads();
+}
 
 }  // namespace
 
-void ListArchive(Archive& archive, std::string_view format, std::string_view path,
-                 Listing& listing) {
-  SharedWalk walk(archive);
-  ArchiveRoot root{.path = path};
-  const AskedFacts& asked = listing.Asked();
+ArchiveMembers::ArchiveMembers(Archive& archive, const ArchivePlace& place, Listing& owner)
+    : archive_(archive), place_(place), walk_(std::make_unique<SharedWalk>(archive)) {
+  const AskedFacts& asked = owner.Asked();
+  JobBudget* budget = &owner.Budget();
+  // The archive a text file's name is matched with: the innermost.
+  root_.path = place.within.empty() ? place.path : place.within.back();
   if (asked.titles || asked.stats) {
-    // With --stats alone, the patches are the title files read.
-    const std::optional<TitleLumpKind> only =
-        asked.titles ? std::nullopt : std::optional(TitleLumpKind::kDehacked);
-    root.titleFiles.files =
-        walk.LookUp([only](Archive& archive) { return ReadArchiveTitleFiles(archive, only); });
-    root.titleFiles.fetch = [&walk](std::string_view name) {
-      return walk.LookUp([name](Archive& archive) { return FetchArchiveMember(archive, name); });
-    };
+    try {
+      // With --stats alone, the patches are the title files read.
+      const std::optional<TitleLumpKind> only =
+          asked.titles ? std::nullopt : std::optional(TitleLumpKind::kDehacked);
+      HeldTitleLumps files = walk_->LookUp(
+          [budget, only](Archive& walked) { return ReadArchiveTitleFiles(walked, budget, only); });
+      if (asked.titles) {
+        root_.titleFiles.fetch = [this](std::span<const std::string> names) {
+          std::lock_guard lock(lock_);
+          return walk_->LookUp(
+              [names](Archive& walked) { return FetchArchiveMembers(walked, names); });
+        };
+        const HeldTitleLumps* const sets[] = {&files};
+        root_.titleFiles.root = ResolveHeldTitles(sets, root_.titleFiles.fetch, nullptr, budget);
+      }
+      if (asked.stats) root_.patches = std::move(files);
+    } catch (const std::exception& exception) {
+      // No memory for them (std::bad_alloc): the WADs are listed without.
+      root_.titleFiles.root = ResolvedTitles();
+      root_.titleFiles.root.warnings.push_back(std::string("the archive's title files not read: ") +
+                                               exception.what());
+      root_.patches = HeldTitleLumps();
+    }
   }
-  // The text file read last, which the WADs of an archive mostly share.
-  std::optional<std::pair<std::string, std::optional<std::string>>> lastText;
   if (asked.stats) {
-    walk.LookUp([&root](Archive& archive) { ReadArchiveTextFileNames(archive, root); });
-    root.readMember = [&walk, &lastText](std::string_view name, std::size_t maxBytes) {
-      if (!lastText || lastText->first != name) {
-        lastText.emplace(std::string(name), walk.LookUp([&](Archive& archive) {
-          return ReadArchiveMemberStart(archive, name, maxBytes);
+    walk_->LookUp([this](Archive& walked) { ReadArchiveTextFileNames(walked, root_); });
+    root_.readMember = [this](std::string_view name, std::size_t maxBytes) {
+      std::lock_guard lock(lock_);
+      if (!lastText_ || lastText_->first != name) {
+        lastText_.emplace(std::string(name), walk_->LookUp([&](Archive& walked) {
+          return ReadArchiveMemberStart(walked, name, maxBytes);
         }));
       }
-      return lastText->second;
+      return lastText_->second;
     };
   }
-  MapMemberTitles mapTitles(root.titleFiles);
-  bool heldWads = false;
-  ArchiveMember member;
+}
+
+ArchiveMembers::~ArchiveMembers() = default;
+
+std::optional<MemberPart> ArchiveMembers::Next() {
+  std::lock_guard lock(lock_);
+  if (ended_) return std::nullopt;
+  MemberPart part;
   for (;;) {
-    Result<bool> next = walk.Next(member);
+    Result<bool> next = walk_->Next(part.member);
     if (!next) {
-      listing.WriteError({path, std::nullopt}, next.error());
-      return;
+      ended_ = true;
+      heldWads_ = true;
+      part.directoryError = next.error();
+      break;
     }
-    if (!*next) break;
-    if (!IsWadName(member.name)) continue;
-    heldWads = true;
-    const ListedPath where{path, member.name};
-    Result<std::unique_ptr<ByteSource>> source = archive.OpenMember();
-    if (!source) {
-      listing.WriteError(where, source.error());
+    if (!*next) {
+      ended_ = true;
+      return std::nullopt;
+    }
+    if (!IsWadName(part.member.name) && ArchiveFormatNamedBy(part.member.name) == nullptr) {
       continue;
     }
-    unsigned char identification[4];
-    Result<std::size_t> read = ReadStart(**source, identification, sizeof identification);
-    if (!read) {
-      listing.WriteError(where, read.error());
-      continue;
-    }
-    const std::optional<WadType> type =
-        *read == sizeof identification ? WadTypeOf(identification) : std::nullopt;
-    if (!type) {
-      listing.WriteError(where, Error{"not a WAD file"});
-    } else if (std::optional<std::string_view> fileName = TopLevelMapFileName(member.name)) {
-      ListMapMember(**source, {where, *type}, MapMemberLevelName(*fileName), listing, &root,
-                    asked.titles ? &mapTitles.Get() : nullptr);
-    } else {
-      ListWad(**source, {where, *type}, listing, &root);
-    }
+    heldWads_ = true;
+    part.source = archive_.OpenMember();
+    break;
   }
-  if (!heldWads) listing.WriteArchiveWithoutWads({path, format});
+  part.index = parts_++;
+  return part;
+}
+
+void ArchiveMembers::List(MemberPart& part, Listing& listing) const {
+  if (part.directoryError) {
+    // The archive's own error: the file's, or the member's that holds it.
+    const ListedPath where = place_.within.empty()
+                                 ? ListedPath{place_.path, std::nullopt}
+                                 : ListedPath{place_.path, place_.within.back(),
+                                              place_.within.first(place_.within.size() - 1)};
+    listing.WriteError(where, *part.directoryError);
+    return;
+  }
+  const ListedPath where{place_.path, part.member.name, place_.within};
+  if (!part.source) {
+    listing.WriteError(where, part.source.error());
+    return;
+  }
+  try {
+    ListOpenMember(std::move(*part.source), part.member, place_, listing, root_);
+  } catch (const std::exception& exception) {
+    // No memory for this member (std::bad_alloc): the members after it
+    // are still listed.
+    listing.Abandon(where, Error{std::string("cannot be listed: ") + exception.what()});
+  }
+}
+
+bool ArchiveMembers::HeldWads() const {
+  std::lock_guard lock(lock_);
+  return heldWads_;
+}
+
+void ListArchive(Archive& archive, const ArchiveFormat& format, std::string_view path,
+                 bool sayWithoutWads, Listing& listing, bool membersOnAnyThread) {
+  bool heldWads = false;
+  if (membersOnAnyThread && listing.Sharing() != nullptr) {
+    ArchiveMembers members(archive, {path, {}}, listing);
+    listing.Sharing()->ListMembers(members, listing);
+    heldWads = members.HeldWads();
+  } else {
+    ListArchiveSerially(archive, {path, {}}, listing, heldWads);
+  }
+  if (!heldWads && sayWithoutWads) listing.WriteArchiveWithoutWads({path, format.name});
 }

@@ -61,7 +61,7 @@ std::string Listed(FakeArchive& archive, AskedFacts asked = {}) {
   RecordingWriter writer;
   DirectoryReader reader;
   Listing listing(writer, asked, reader);
-  ListArchive(archive, "zip", "mod.pk3", listing);
+  ListArchive(archive, *ArchiveFormatNamedBy("mod.pk3"), "mod.pk3", true, listing);
   return writer.Text();
 }
 

@@ -23,8 +23,11 @@ inline constexpr std::size_t kMaxArchiveTextFiles = 256;
 struct ArchiveRoot {
   // The archive's path, as listed.
   std::string_view path;
-  // Its title files, with their includes.
-  ArchiveTitleFiles titleFiles = {};
+  // Its title files resolved, with how their includes are fetched (with
+  // --titles).
+  ArchiveTitleFiles titleFiles = ArchiveTitleFiles();
+  // Its DEHACKED and BEX files, held (with --stats).
+  HeldTitleLumps patches = HeldTitleLumps();
   // The names of the .txt files at its root, in its order.
   std::vector<std::string> textFiles = {};
   bool moreTextFiles = false;  // More than kMaxArchiveTextFiles.

@@ -22,21 +22,26 @@ void ListFile(ByteSource& file, std::string_view path, bool named, Listing& list
       return;
     }
   }
+  // Found in a walk, what is no archive, or a damaged one, is an error only
+  // when its name says it is meant to be one of ours (a broken download).
+  const bool meant = named || HasWadExtension(path) || ArchiveFormatNamedBy(path) != nullptr;
   Result<const ArchiveFormat*> format = ArchiveFormatOf(file);
   if (!format) {
     listing.WriteError(where, format.error());
     return;
   }
   if (*format == nullptr) {
-    if (named) listing.WriteError(where, Error{"not a WAD or zip file"});
+    if (meant) listing.WriteError(where, Error{"not a WAD or zip file"});
     return;
   }
   Result<std::unique_ptr<Archive>> archive = (*format)->open(file);
   if (!archive) {
-    listing.WriteError(where, archive.error());
+    if (meant || (*format)->toldOnly) {
+      listing.WriteError(where, archive.error());
+    }
     return;
   }
-  ListArchive(**archive, (*format)->name, path, listing);
+  ListArchive(**archive, **format, path, meant, listing, file.Duplicate() != nullptr);
 }
 
 void ListItem(const WalkItem& item, FileSystem& fileSystem, Listing& listing) {

@@ -53,9 +53,15 @@ TEST(FileListingTest, ReportsWhatIsNoWadWhenNamedAndPassesItOverInAWalk) {
   files.AddFile("notes.txt", "These are no levels.");
   files.AddFile("empty.wad", "");
   files.AddFile("iwad", "IWA");
-  for (const char* path : {"notes.txt", "empty.wad", "iwad"}) {
-    EXPECT_EQ(Listed(files, Named(path)), std::string(path) + ": error: not a WAD or zip file\n");
-    EXPECT_EQ(Listed(files, Found(path)), "");
+  files.AddFile("broken.PK3", "IWA");
+  for (const char* path : {"notes.txt", "empty.wad", "iwad", "broken.PK3"}) {
+    const std::string error = std::string(path) + ": error: not a WAD or zip file\n";
+    EXPECT_EQ(Listed(files, Named(path)), error);
+    // Found in a walk, an error only when its name says it is meant to be
+    // a WAD or an archive.
+    const bool meant = std::string_view(path).find('.') != std::string_view::npos &&
+                       std::string_view(path) != "notes.txt";
+    EXPECT_EQ(Listed(files, Found(path)), meant ? error : "") << path;
   }
 }
 

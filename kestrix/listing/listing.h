@@ -6,8 +6,10 @@
 #ifndef KESTRIX_KESTRIX_LISTING_LISTING_H_
 #define KESTRIX_KESTRIX_LISTING_LISTING_H_
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "kestrix/formats/maps/map_reader.h"
 #include "kestrix/formats/wad_facts/wad_hasher.h"
@@ -17,13 +19,28 @@
 #include "kestrix/listing/listing_writer.h"
 #include "kestrix/listing/text_files_beside.h"
 
+class ArchiveMembers;
+class Listing;
+
+// Lists the members of an archive that one job opened on several jobs, in
+// their order, the owner's among them (the command's jobs); without one an
+// archive is listed by the job alone.
+class MemberSharing {
+ public:
+  virtual void ListMembers(ArchiveMembers& members, Listing& owner) = 0;
+
+ protected:
+  ~MemberSharing() = default;
+};
+
 class Listing {
  public:
-  // Lists into writer with reader, looking for the text files beside WADs
-  // on disk in textFiles (null: nowhere), which outlive this.
+  // Lists into writer with reader, which outlive this; partEnded, when
+  // given, lets what has been handed on go out (the writer's job output
+  // published) at the end of each member of an archive.
   Listing(ListingWriter& writer, const AskedFacts& asked, DirectoryReader& reader,
-          TextFilesBeside* textFiles = nullptr)
-      : writer_(writer), asked_(asked), reader_(reader), textFiles_(textFiles) {}
+          std::function<void()> partEnded = {})
+      : writer_(writer), asked_(asked), reader_(reader), partEnded_(std::move(partEnded)) {}
 
   // What the listing is asked to find out, and what it reads WADs with.
   const AskedFacts& Asked() const { return asked_; }
@@ -35,8 +52,13 @@ class Listing {
   // What the WADs of --hash are hashed with, made when first asked for; an
   // Error when libgcrypt cannot hash.
   Result<WadHasher*> Hasher();
-  // Where the text files beside WADs on disk are found; null: nowhere.
+  // Where the text files beside WADs on disk are found (outliving this);
+  // null: nowhere.
   TextFilesBeside* TextFiles() const { return textFiles_; }
+  void FindTextFilesIn(TextFilesBeside* textFiles) { textFiles_ = textFiles; }
+  // The jobs that an archive's members may be shared with; null: none.
+  MemberSharing* Sharing() const { return sharing_; }
+  void ShareMembersWith(MemberSharing* sharing) { sharing_ = sharing; }
 
   // The records, handed to the writer.
   void BeginWad(const WadStart& wad) {
@@ -57,6 +79,12 @@ class Listing {
     writer_.WriteArchiveWithoutWads(archive);
   }
 
+  // Says that a part of the listing has ended (a member of an archive):
+  // what was handed on before may go out now.
+  void EndPart() {
+    if (partEnded_) partEnded_();
+  }
+
   // Ends what is being listed with error: the WAD begun, or else where.
   void Abandon(const ListedPath& where, const Error& error);
 
@@ -67,7 +95,9 @@ class Listing {
   ListingWriter& writer_;
   const AskedFacts asked_;
   DirectoryReader& reader_;
-  TextFilesBeside* textFiles_;
+  const std::function<void()> partEnded_;
+  MemberSharing* sharing_ = nullptr;
+  TextFilesBeside* textFiles_ = nullptr;
   JobBudget budget_;
   std::unique_ptr<MapReader> maps_;
   std::optional<Result<WadHasher>> hasher_;

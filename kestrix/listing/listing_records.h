@@ -28,10 +28,13 @@
 #include "kestrix/formats/wad_reader.h"
 
 // What a part of the listing is about: a path as named or found in a walk,
-// or a member of the archive at the path.
+// or a member of the archive at the path, or of an archive inside it.
 struct ListedPath {
   std::string_view path;
   std::optional<std::string_view> member;
+  // The members that enclose member's archive, from the outside in: empty
+  // for a member of the archive at path itself.
+  std::span<const std::string_view> within = {};
 };
 
 // The start of a WAD's listing: where it is and its type.

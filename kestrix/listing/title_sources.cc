@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <unordered_map>
 
 #include "kestrix/formats/short_name.h"
 #include "kestrix/formats/titles/ascii_case.h"
@@ -50,12 +51,6 @@ std::string_view WithoutExtension(std::string_view name) {
   return name.substr(0, dot);
 }
 
-// True when a lump or member named candidate is what an include of name
-// names: the same without case, whole or without their extensions.
-bool IsNamedByInclude(std::string_view candidate, std::string_view name) {
-  return EqualsIgnoringCase(WithoutExtension(candidate), WithoutExtension(name));
-}
-
 // The size bytes at offset of source; an Error when source does not hold
 // them all, known before any room is made for them, or a read fails.
 Result<std::string> ReadWhole(ByteSource& source, std::uint64_t offset, std::uint64_t size) {
@@ -100,6 +95,11 @@ void HeldTitleLumps::Read(ByteSource& source, std::uint64_t offset, std::uint64_
                        std::to_string(kMaxTitleLumpsBytes) + " bytes; not read");
     return;
   }
+  if (!share.Take(static_cast<std::size_t>(size))) {
+    warnings.push_back(start + ": " + std::to_string(size) + " bytes, more than the " +
+                       std::to_string(share.Left()) + " left of the job's memory budget; not read");
+    return;
+  }
   Result<std::string> content = ReadWhole(source, offset, size);
   if (!content) {
     warnings.push_back(start + ": " + content.error().reason + "; not read");
@@ -110,9 +110,11 @@ void HeldTitleLumps::Read(ByteSource& source, std::uint64_t offset, std::uint64_
 }
 
 ResolvedTitles ResolveHeldTitles(std::span<const HeldTitleLumps* const> sets,
-                                 const FetchIncludedLump& fetch) {
+                                 const FetchIncludes& fetch, const ResolvedTitles* base,
+                                 JobBudget* budget) {
   std::vector<TitleLump> lumps;
   std::vector<std::string> warnings;
+  if (base != nullptr) warnings = base->warnings;
   for (const HeldTitleLumps* set : sets) {
     for (const HeldTitleLump& lump : set->lumps) {
       lumps.push_back({lump.kind, lump.name, lump.bytes});
@@ -120,10 +122,68 @@ ResolvedTitles ResolveHeldTitles(std::span<const HeldTitleLumps* const> sets,
     warnings.insert(warnings.end(), set->warnings.begin(), set->warnings.end());
   }
   ResolvedTitles resolved;
-  resolved.anyLumps = !lumps.empty();
-  if (resolved.anyLumps) resolved.titles = ResolveLevelTitles(lumps, fetch);
-  warnings.insert(warnings.end(), resolved.titles.warnings().begin(),
-                  resolved.titles.warnings().end());
+  resolved.share = BudgetShare(budget);
+  resolved.anyLumps = !lumps.empty() || (base != nullptr && base->anyLumps);
+  const LevelTitles* baseTitles = base != nullptr ? base->titles.Get() : nullptr;
+  if (!lumps.empty() && baseTitles != nullptr && budget != nullptr &&
+      baseTitles->HeldBytes() > budget->Left()) {
+    // Read over base, the titles would hold a copy of its memory.
+    warnings.push_back("title lumps not read: the job's memory budget has " +
+                       std::to_string(budget->Left()) + " bytes left, fewer than the " +
+                       std::to_string(baseTitles->HeldBytes()) + " of the archive's titles");
+    lumps.clear();
+  }
+  if (!lumps.empty()) {
+    // The includes fetched so far, by their names in upper case, and their
+    // bytes, taken from the budget until the titles are resolved.
+    std::unordered_map<std::string, std::optional<std::string>> fetched;
+    BudgetShare fetchedShare(budget);
+    bool fetchedAll = true;  // No include was left unfetched for the budget.
+    LevelTitles titles;
+    for (int round = 0;; ++round) {
+      std::vector<std::string> missing;
+      const FetchIncludedLump fetchFetched =
+          [&](std::string_view name) -> std::optional<std::string> {
+        const auto found = fetched.find(UpperAscii(name));
+        if (found != fetched.end()) return found->second;
+        missing.emplace_back(name);
+        return std::nullopt;
+      };
+      const std::size_t memoryLimit = budget != nullptr ? budget->Left() : SIZE_MAX;
+      titles = LevelTitles{};  // The last round's go before this one's are made.
+      titles = ResolveLevelTitles(lumps, fetchFetched, baseTitles, memoryLimit);
+      if (missing.empty() || !fetch || round == kMaxIncludeDepth) break;
+      std::vector<std::optional<std::string>> bytes = fetch(missing);
+      for (std::size_t i = 0; i < missing.size(); ++i) {
+        std::optional<std::string>& content = bytes[i];
+        // The includes that the titles read are within kMaxIncludedBytes:
+        // so many are held, and one more; each counted twice, for the copy
+        // that its reading holds while it is parsed.
+        if (content &&
+            (fetchedShare.Bytes() / 2 + content->size() > kMaxIncludedBytes + kMaxTitleLumpBytes ||
+             !fetchedShare.Take(2 * content->size()))) {
+          content.reset();
+          fetchedAll = false;
+        }
+        fetched.emplace(UpperAscii(missing[i]), std::move(content));
+      }
+    }
+    if (!fetchedAll) {
+      warnings.push_back("includes left unread past " + std::to_string(fetchedShare.Bytes() / 2) +
+                         " bytes of them: the job's memory budget, or the includes' limit");
+    }
+    resolved.share.TakeUpTo(titles.HeldBytes());
+    resolved.titles.Set(std::make_shared<const LevelTitles>(std::move(titles)));
+  } else if (base != nullptr) {
+    resolved.titles = base->titles;
+  }
+  if (const LevelTitles* titles = resolved.titles.Get(); titles != nullptr && !lumps.empty()) {
+    warnings.insert(
+        warnings.end(),
+        titles->warnings().begin() +
+            static_cast<std::ptrdiff_t>(baseTitles != nullptr ? baseTitles->warnings().size() : 0),
+        titles->warnings().end());
+  }
   if (warnings.size() > kMaxWarnings + 1) {
     warnings.resize(kMaxWarnings);
     warnings.push_back("further warnings left out");
@@ -147,10 +207,34 @@ void TitleLumpNotes::TakeEntries(const unsigned char* entries, std::size_t count
   }
 }
 
-HeldTitleLumps TitleLumpNotes::Read(ByteSource& wad, std::optional<TitleLumpKind> only) const {
-  HeldTitleLumps held;
-  for (const Note& note : notes_) {
-    if (!only || note.kind == *only) held.Read(wad, note.offset, note.size, note.kind, note.name);
+HeldTitleLumps TitleLumpNotes::Read(ByteSource& wad, JobBudget* budget,
+                                    std::optional<TitleLumpKind> only) const {
+  HeldTitleLumps held(budget);
+  // Read in the order of their offsets, then put back in the directory's.
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < notes_.size(); ++i) {
+    if (!only || notes_[i].kind == *only) order.push_back(i);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return notes_[a].offset < notes_[b].offset;
+  });
+  // What each note gave: its lump, or its warning.
+  std::vector<std::optional<HeldTitleLump>> lumps(notes_.size());
+  std::vector<std::optional<std::string>> warnings(notes_.size());
+  for (std::size_t index : order) {
+    const Note& note = notes_[index];
+    held.Read(wad, note.offset, note.size, note.kind, note.name);
+    if (!held.lumps.empty()) {
+      lumps[index] = std::move(held.lumps.back());
+      held.lumps.pop_back();
+    } else if (!held.warnings.empty()) {
+      warnings[index] = std::move(held.warnings.back());
+      held.warnings.pop_back();
+    }
+  }
+  for (std::size_t i = 0; i < notes_.size(); ++i) {
+    if (lumps[i]) held.lumps.push_back(std::move(*lumps[i]));
+    if (warnings[i]) held.warnings.push_back(std::move(*warnings[i]));
   }
   if (moreThanKept_) {
     held.warnings.push_back("more than " + std::to_string(kMaxTitleLumps) +
@@ -159,54 +243,90 @@ HeldTitleLumps TitleLumpNotes::Read(ByteSource& wad, std::optional<TitleLumpKind
   return held;
 }
 
-std::optional<std::string> FetchWadLump(ByteSource& wad, std::string_view name,
-                                        std::uint64_t& entriesLeft) {
+std::vector<std::optional<std::string>> FetchWadLumps(ByteSource& wad,
+                                                      std::span<const std::string> names,
+                                                      std::uint64_t& entriesLeft) {
+  std::vector<std::optional<std::string>> fetched(names.size());
   unsigned char headerBytes[kWadHeaderSize];
   Result<std::size_t> headerRead = ReadAt(wad, 0, headerBytes, sizeof headerBytes);
-  if (!headerRead || *headerRead != sizeof headerBytes) return std::nullopt;
+  if (!headerRead || *headerRead != sizeof headerBytes) return fetched;
   const WadHeader header = DecodeWadHeader(headerBytes);
   const auto count = static_cast<std::uint64_t>(std::max(header.lumpCount, 0));
   if (count > entriesLeft) {
     entriesLeft = 0;
-    return std::nullopt;
+    return fetched;
   }
   entriesLeft -= count;
-  std::optional<DirectoryEntry> found;
+  // The names looked for, as they compare: without extension, upper case.
+  std::unordered_map<std::string, std::vector<std::size_t>> wanted;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    wanted[UpperAscii(WithoutExtension(names[i]))].push_back(i);
+  }
+  std::vector<std::optional<DirectoryEntry>> found(names.size());
   std::vector<unsigned char> block(kSearchBlockEntries * kDirectoryEntrySize);
   for (std::uint64_t next = 0; next < count;) {
-    const auto wanted = static_cast<std::size_t>(
+    const auto size = static_cast<std::size_t>(
         std::min<std::uint64_t>(count - next, kSearchBlockEntries) * kDirectoryEntrySize);
     Result<std::size_t> read =
-        ReadAt(wad, header.directoryOffset + next * kDirectoryEntrySize, block.data(), wanted);
+        ReadAt(wad, header.directoryOffset + next * kDirectoryEntrySize, block.data(), size);
     if (!read) break;
     const std::size_t entries = *read / kDirectoryEntrySize;
     for (std::size_t i = 0; i < entries; ++i) {
       const DirectoryEntry entry = DecodeDirectoryEntry(&block[i * kDirectoryEntrySize]);
       const std::string_view entryName(entry.name, strnlen(entry.name, kLumpNameSize));
-      if (IsNamedByInclude(entryName, name)) found = entry;
+      const auto named = wanted.find(UpperAscii(WithoutExtension(entryName)));
+      if (named == wanted.end()) continue;
+      for (std::size_t index : named->second) found[index] = entry;
     }
     next += entries;
-    if (*read < wanted) break;
+    if (*read < size) break;
   }
-  if (!found) return std::nullopt;
-  return ReadIncluded(wad, found->filePos, found->size);
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (found[i]) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return found[a]->filePos < found[b]->filePos; });
+  for (std::size_t index : order) {
+    fetched[index] = ReadIncluded(wad, found[index]->filePos, found[index]->size);
+  }
+  return fetched;
 }
 
-std::optional<std::string> FetchArchiveMember(Archive& archive, std::string_view name) {
-  if (!archive.Rewind()) return std::nullopt;
+std::optional<std::string> FetchWadLump(ByteSource& wad, std::string_view name,
+                                        std::uint64_t& entriesLeft) {
+  const std::string names[] = {std::string(name)};
+  return std::move(FetchWadLumps(wad, names, entriesLeft)[0]);
+}
+
+std::vector<std::optional<std::string>> FetchArchiveMembers(Archive& archive,
+                                                            std::span<const std::string> names) {
+  std::vector<std::optional<std::string>> fetched(names.size());
+  if (!archive.Rewind()) return fetched;
+  std::unordered_map<std::string, std::vector<std::size_t>> wanted;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    wanted[UpperAscii(WithoutExtension(names[i]))].push_back(i);
+  }
   ArchiveMember member;
-  for (;;) {
+  while (!wanted.empty()) {
     Result<bool> next = archive.NextMember(member);
-    if (!next || !*next) return std::nullopt;
-    if (!IsNamedByInclude(member.name, name)) continue;
+    if (!next || !*next) break;
+    const auto named = wanted.find(UpperAscii(WithoutExtension(member.name)));
+    if (named == wanted.end()) continue;
+    // The first such member stands, read or not.
     Result<std::unique_ptr<ByteSource>> source = archive.OpenMember();
-    if (!source) return std::nullopt;
-    return ReadIncluded(**source, 0, (*source)->Size());
+    if (source) {
+      std::optional<std::string> bytes = ReadIncluded(**source, 0, (*source)->Size());
+      for (std::size_t index : named->second) fetched[index] = bytes;
+    }
+    wanted.erase(named);
   }
+  return fetched;
 }
 
-HeldTitleLumps ReadArchiveTitleFiles(Archive& archive, std::optional<TitleLumpKind> only) {
-  HeldTitleLumps held;
+HeldTitleLumps ReadArchiveTitleFiles(Archive& archive, JobBudget* budget,
+                                     std::optional<TitleLumpKind> only) {
+  HeldTitleLumps held(budget);
   if (!archive.Rewind()) return held;
   ArchiveMember member;
   for (;;) {
@@ -224,15 +344,24 @@ HeldTitleLumps ReadArchiveTitleFiles(Archive& archive, std::optional<TitleLumpKi
 }
 
 ResolvedTitles ResolveWadTitles(ByteSource& wad, const HeldTitleLumps& own,
-                                const ArchiveTitleFiles* archiveFiles) {
-  const HeldTitleLumps noFiles;
-  const HeldTitleLumps* const sets[] = {archiveFiles != nullptr ? &archiveFiles->files : &noFiles,
-                                        &own};
+                                const ArchiveTitleFiles* archiveFiles, JobBudget* budget) {
+  const HeldTitleLumps* const sets[] = {&own};
   std::uint64_t searchEntriesLeft = kMaxIncludeSearchEntries;
-  const FetchIncludedLump fetch = [&](std::string_view name) -> std::optional<std::string> {
-    if (std::optional<std::string> lump = FetchWadLump(wad, name, searchEntriesLeft)) return lump;
-    if (archiveFiles != nullptr && archiveFiles->fetch) return archiveFiles->fetch(name);
-    return std::nullopt;
+  const FetchIncludes fetch = [&](std::span<const std::string> names) {
+    std::vector<std::optional<std::string>> fetched = FetchWadLumps(wad, names, searchEntriesLeft);
+    if (archiveFiles == nullptr || !archiveFiles->fetch) return fetched;
+    // The names the WAD has not, from the archive.
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (!fetched[i]) rest.push_back(names[i]);
+    }
+    if (rest.empty()) return fetched;
+    std::vector<std::optional<std::string>> fromArchive = archiveFiles->fetch(rest);
+    for (std::size_t i = 0, next = 0; i < names.size(); ++i) {
+      if (!fetched[i]) fetched[i] = std::move(fromArchive[next++]);
+    }
+    return fetched;
   };
-  return ResolveHeldTitles(sets, fetch);
+  return ResolveHeldTitles(sets, fetch, archiveFiles != nullptr ? &archiveFiles->root : nullptr,
+                           budget);
 }

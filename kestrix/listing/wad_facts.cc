@@ -98,13 +98,14 @@ void WadFacts::TakeLevels(std::span<const FoundLevel> levels,
 }
 
 void WadFacts::Finish() {
-  HeldTitleLumps own;
-  if (!mapMemberLevel_ && (asked_.titles || asked_.stats)) {
-    own = titleLumps_.Read(*wad_,
-                           asked_.titles ? std::nullopt : std::optional(TitleLumpKind::kDehacked));
-  }
+  JobBudget* budget = &listing_.Budget();
+  HeldTitleLumps own =
+      !mapMemberLevel_ && (asked_.titles || asked_.stats)
+          ? titleLumps_.Read(*wad_, budget,
+                             asked_.titles ? std::nullopt : std::optional(TitleLumpKind::kDehacked))
+          : HeldTitleLumps(budget);
   if (asked_.titles && !mapMemberLevel_) {
-    titles_ = ResolveWadTitles(*wad_, own, root_ != nullptr ? &root_->titleFiles : nullptr);
+    titles_ = ResolveWadTitles(*wad_, own, root_ != nullptr ? &root_->titleFiles : nullptr, budget);
   }
   const ResolvedTitles* titles =
       mapMemberLevel_ ? mapMemberTitles_ : (titles_ ? &*titles_ : nullptr);
@@ -119,7 +120,7 @@ void WadFacts::Finish() {
     if (mapMemberLevel_) stats_->NameLevel(0, std::string(*mapMemberLevel_));
     std::vector<const HeldTitleLump*> patches;
     if (root_ != nullptr) {
-      for (const HeldTitleLump& file : root_->titleFiles.files.lumps) {
+      for (const HeldTitleLump& file : root_->patches.lumps) {
         if (file.kind == TitleLumpKind::kDehacked) patches.push_back(&file);
       }
     }

@@ -67,6 +67,9 @@ class WadFacts {
   // HoldsLevels().
   LevelBatch BatchOf(std::span<const FoundLevel> levels);
 
+  // Adds a warning of the WAD's, for its end.
+  void AddWarning(std::string warning) { warnings_.push_back(std::move(warning)); }
+
   // The WAD's end, with error (null: none) unless a fact's reading gave
   // one first; valid while this lives. After Finish.
   WadEnd EndOf(const Error* error);

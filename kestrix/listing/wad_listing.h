@@ -3,9 +3,11 @@
 // fact that needs the whole WAD the levels go on in the walk's batches as
 // the directory is read, the WAD begun before; with one (titles,
 // statistics) they are held until it has been read, and the WAD begun then.
+// A WAD whose header is cut short is its error alone.
 #ifndef KESTRIX_KESTRIX_LISTING_WAD_LISTING_H_
 #define KESTRIX_KESTRIX_LISTING_WAD_LISTING_H_
 
+#include <optional>
 #include <string_view>
 
 #include "kestrix/formats/byte_source.h"
@@ -25,5 +27,10 @@ void ListWad(ByteSource& wad, const WadStart& start, Listing& listing,
 // (titles, resolved for the archive; null without --titles).
 void ListMapMember(ByteSource& member, const WadStart& start, std::string_view levelName,
                    Listing& listing, const ArchiveRoot* root, const ResolvedTitles* titles);
+
+// The error of a WAD whose start told its type but whose header is cut
+// short (fewer than its 12 bytes), which is listed as that error alone;
+// none for a whole header.
+std::optional<Error> CutWadHeader(const ByteSource& wad);
 
 #endif  // KESTRIX_KESTRIX_LISTING_WAD_LISTING_H_

@@ -31,6 +31,9 @@ class OutputChannel {
   // Waits until the ring has room for size bytes from where the job writes
   // (output.HasRoomFor(size), under the lock).
   virtual void WaitForRoom(JobOutput& output, std::size_t size) = 0;
+  // Publishes as Publish, at the end of a part of the job that is worth
+  // writing out at once (a member of an archive), however little it is.
+  virtual void PublishPart(JobOutput& output) { Publish(output); }
 
  protected:
   ~OutputChannel() = default;
@@ -84,6 +87,12 @@ class JobOutput {
 
   // Publishes every record written so far.
   void Publish();
+  // Publishes every record written so far, as the end of a part of the job
+  // that should go out without waiting for more.
+  void PublishPart() {
+    CloseRecord();
+    channel_.PublishPart(*this);
+  }
 
   // Ends the record open, for publishing them all by the channel.
   void CloseRecords() { CloseRecord(); }

@@ -109,6 +109,14 @@ std::string StatsObject(const MapStats& stats) {
 void JsonListingWriter::WritePathKeys(const ListedPath& where) {
   output_.Write("{");
   WriteStringKey(output_, "path", where.path);
+  if (!where.within.empty()) {
+    output_.Write(", \"within\": [");
+    for (std::size_t i = 0; i < where.within.size(); ++i) {
+      if (i != 0) output_.Write(", ");
+      WriteJsonString(output_, where.within[i]);
+    }
+    output_.Write("]");
+  }
   if (where.member) {
     output_.Write(", ");
     WriteStringKey(output_, "member", *where.member);

@@ -47,6 +47,18 @@ void OrderedOutput::Slot::WaitForRoom(JobOutput& job, std::size_t size) {
   --owner.jobsWaiting_;
 }
 
+void OrderedOutput::Slot::PublishPart(JobOutput& job) {
+  std::lock_guard lock(owner.mutex_);
+  PublishLocked(job);
+  (void)job.HasRoomFor(0);
+  if (sequence == owner.head_) {
+    owner.partPublished_ = true;
+    owner.WakeOutput();
+  } else {
+    owner.WakeOutputWhenWorthIt();
+  }
+}
+
 JobOutput& OrderedOutput::StartJob(std::uint64_t sequence) {
   Slot& slot = *slots_[sequence % slots_.size()];
   std::unique_lock lock(mutex_);
@@ -85,8 +97,21 @@ void OrderedOutput::EndJobs(std::uint64_t count) {
   WakeOutput();
 }
 
-void OrderedOutput::WriteRecords(OutputBlock& block, const JobOutput& job, std::uint64_t from,
-                                 std::uint64_t to) {
+OutputEnd EndOfOutput(const OutputBlock& block, const OutputTarget& target) {
+  switch (block.state()) {
+    case OutputBlock::State::kWriting:
+      return {};
+    case OutputBlock::State::kReaderGone:
+      return {OutputEnd::Kind::kReaderGone, 0, {}};
+    case OutputBlock::State::kFailed:
+      return {OutputEnd::Kind::kFailed, 0, block.Failure()};
+    default:
+      return {OutputEnd::Kind::kSignalled, target.EndingSignal(), {}};
+  }
+}
+
+void WriteJobRecords(OutputBlock& block, const JobOutput& job, std::uint64_t from,
+                     std::uint64_t to) {
   job.ForEachRecord(from, to, [&](OutputStream stream, std::string_view bytes) {
     if (stream == OutputStream::kStandardOutput) {
       block.Put(bytes);
@@ -96,11 +121,29 @@ void OrderedOutput::WriteRecords(OutputBlock& block, const JobOutput& job, std::
   });
 }
 
+void OrderedOutput::TakeHeldForSignal(OutputBlock& block, std::unique_lock<std::mutex>& lock) {
+  for (std::size_t taken = 0; taken < slots_.size(); ++taken) {
+    Slot& slot = *slots_[head_ % slots_.size()];
+    if (!slot.inUse || slot.sequence != head_) return;
+    const std::uint64_t from = slot.output.TakenEnd();
+    const std::uint64_t to = slot.output.PublishedEnd();
+    lock.unlock();
+    WriteJobRecords(block, slot.output, from, to);
+    lock.lock();
+    slot.output.MarkTaken(to);
+    unwritten_ -= to - from;
+    if (!slot.finished) return;
+    slot.inUse = false;
+    ++head_;
+  }
+}
+
 OutputEnd OrderedOutput::WriteAll() {
   OutputBlock& block = block_;
   std::unique_lock lock(mutex_);
   while (block.Open()) {
     if (block.state() == OutputBlock::State::kWriting && target_.EndingSignal() != 0) {
+      TakeHeldForSignal(block, lock);
       lock.unlock();
       block.BeginEnding();
       lock.lock();
@@ -113,7 +156,7 @@ OutputEnd OrderedOutput::WriteAll() {
       if (from < to) {
         // The records stay in place, untouched by the job, until taken.
         lock.unlock();
-        WriteRecords(block, slot.output, from, to);
+        WriteJobRecords(block, slot.output, from, to);
         lock.lock();
         slot.output.MarkTaken(to);
         unwritten_ -= to - from;
@@ -129,8 +172,15 @@ OutputEnd OrderedOutput::WriteAll() {
     } else if (jobCount_ && head_ == *jobCount_) {
       lock.unlock();
       block.Flush();
-      if (block.state() == OutputBlock::State::kWriting) return {};
       break;
+    }
+    if (partPublished_) {
+      // A part of the head ended: what is held goes out before the wait.
+      partPublished_ = false;
+      lock.unlock();
+      block.Flush();
+      lock.lock();
+      continue;
     }
     outputWaits_ = true;
     lock.unlock();
@@ -142,12 +192,5 @@ OutputEnd OrderedOutput::WriteAll() {
   ended_ = true;
   for (const std::unique_ptr<Slot>& slot : slots_) slot->jobsWait.notify_all();
   lock.unlock();
-  switch (block.state()) {
-    case OutputBlock::State::kReaderGone:
-      return {OutputEnd::Kind::kReaderGone, 0, {}};
-    case OutputBlock::State::kFailed:
-      return {OutputEnd::Kind::kFailed, 0, block.Failure()};
-    default:
-      return {OutputEnd::Kind::kSignalled, target_.EndingSignal(), {}};
-  }
+  return EndOfOutput(block, target_);
 }

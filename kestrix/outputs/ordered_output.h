@@ -5,7 +5,10 @@
 // One thread, the output thread, writes; the jobs' threads never do. They
 // wake it once half a job's buffer waits to be written (on a terminal, a
 // line), when one of them must wait, or once the last job is known, so that
-// it takes many small jobs at a time, and a long one while it goes on.
+// it takes many small jobs at a time, and a long one while it goes on. A
+// part of the head job (a member of an archive) goes out as soon as it ends,
+// and a signal that ends the run writes out what the head and the finished
+// jobs after it have published.
 #ifndef KESTRIX_KESTRIX_OUTPUTS_ORDERED_OUTPUT_H_
 #define KESTRIX_KESTRIX_OUTPUTS_ORDERED_OUTPUT_H_
 
@@ -35,6 +38,15 @@ struct OutputEnd {
   std::string reason;
 };
 
+// How the output ended, once block is no longer writing or has flushed all
+// it was given: complete, or as its state says.
+OutputEnd EndOfOutput(const OutputBlock& block, const OutputTarget& target);
+
+// Writes the records of job in [from, to) into block, each to its stream;
+// for the output thread.
+void WriteJobRecords(OutputBlock& block, const JobOutput& job, std::uint64_t from,
+                     std::uint64_t to);
+
 class OrderedOutput {
  public:
   // Output for jobs of at most jobSlots at a time (those started and not yet
@@ -61,6 +73,7 @@ class OrderedOutput {
         : owner(owner), output(capacity, *this, publishEachLine) {}
     void Publish(JobOutput& job) override;
     void WaitForRoom(JobOutput& job, std::size_t size) override;
+    void PublishPart(JobOutput& job) override;
     // Publishes what job has written, under the lock.
     void PublishLocked(JobOutput& job);
 
@@ -78,9 +91,10 @@ class OrderedOutput {
   // Wakes it when enough waits to be written, a job waits, or the jobs are
   // all known; under the lock.
   void WakeOutputWhenWorthIt();
-  // Writes the records of job in [from, to), as the output thread.
-  static void WriteRecords(OutputBlock& block, const JobOutput& job, std::uint64_t from,
-                           std::uint64_t to);
+  // Writes out what the head has published, and the jobs after it that are
+  // finished, for a signal that ends the run; under the lock, as the output
+  // thread.
+  void TakeHeldForSignal(OutputBlock& block, std::unique_lock<std::mutex>& lock);
 
   OutputTarget& target_;
   // The block WriteAll writes through, made with the slots, before any job's
@@ -95,6 +109,9 @@ class OrderedOutput {
   int jobsWaiting_ = 0;          // Jobs' threads waiting for a slot or for room.
   const std::uint64_t wakeAt_;   // The unwritten bytes worth waking the output thread for.
   bool ended_ = false;           // WriteAll has ended.
+  // The head has published a part since the output thread last waited: its
+  // block goes out before it waits again.
+  bool partPublished_ = false;
 };
 
 #endif  // KESTRIX_KESTRIX_OUTPUTS_ORDERED_OUTPUT_H_

@@ -111,6 +111,7 @@ std::string ShownText(std::string_view bytes) {
 
 std::string ShownPath(const ListedPath& where) {
   std::string shown = ShownText(where.path);
+  for (const std::string_view enclosing : where.within) shown += ":" + ShownText(enclosing);
   if (where.member) shown += ":" + ShownText(*where.member);
   return shown;
 }

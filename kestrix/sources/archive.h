@@ -14,6 +14,9 @@
 // A member as the archive's directory describes it.
 struct ArchiveMember {
   std::string name;  // Its path in the archive, bytes as stored.
+  // Its bytes stand in the archive as they are (not compressed), so that
+  // its source reads any of them without reading those before.
+  bool stored = false;
 };
 
 // An archive open for walking its members.
@@ -24,9 +27,10 @@ class Archive {
   // when the directory is damaged there; the walk ends.
   virtual Result<bool> NextMember(ArchiveMember& member) = 0;
   // Opens the member NextMember gave last, to read from its start; the
-  // source stays valid as the walk goes on, while the archive lives. An
-  // Error for a member that cannot be read: encrypted, stored by another
-  // method.
+  // source stays valid as the walk goes on, while the archive lives, and is
+  // read on any thread where the archive's file has duplicates
+  // (ByteSource::Duplicate). An Error for a member that cannot be read:
+  // encrypted, stored by another method.
   virtual Result<std::unique_ptr<ByteSource>> OpenMember() = 0;
   // Takes the walk back to its start, so that NextMember gives the first
   // member again: a second walk without opening the archive again.

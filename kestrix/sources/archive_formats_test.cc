@@ -95,4 +95,23 @@ TEST(ArchiveFormatsTest, RewindsAZipToItsFirstMemberAndKeepsMembersOpen) {
   EXPECT_EQ(ReadAll(*opened[5]), "third");
 }
 
+TEST(ArchiveFormatsTest, TellsTheFormatANameSaysAFileIsMeantToBe) {
+  const struct {
+    std::string name;
+    std::string format;  // "none": no row.
+    bool wad;
+  } cases[] = {
+      {"mod.zip", "zip", false},    {"MOD.PK3", "zip", false},   {"a/b.IPk3", "zip", false},
+      {"x.pk7", "7z", false},       {"x.7Z", "7z", false},       {"doom.wad", "none", true},
+      {"DOOM2.IWAD", "none", true}, {"tool.jar", "none", false}, {"zip", "none", false},
+      {".wad.txt", "none", false},  {"pk3", "none", false},      {"", "none", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ArchiveFormat* format = ArchiveFormatNamedBy(c.name);
+    EXPECT_EQ(format == nullptr ? "none" : std::string(format->name), c.format);
+    EXPECT_EQ(HasWadExtension(c.name), c.wad);
+  }
+}
+
 }  // namespace

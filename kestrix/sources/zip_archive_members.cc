@@ -5,10 +5,28 @@
 
 #include "kestrix/formats/zip/zip_archive.h"
 #include "kestrix/formats/zip/zip_directory.h"
+#include "kestrix/formats/zip/zip_format.h"
 #include "kestrix/formats/zip/zip_member.h"
 #include "kestrix/formats/zip/zip_name.h"
 
 namespace {
+
+// A member's bytes, read through a duplicate of the archive's file of its
+// own, so that members are read on several threads at once.
+class MemberOnDuplicate final : public ByteSource {
+ public:
+  MemberOnDuplicate(std::unique_ptr<ByteSource> file, std::unique_ptr<ByteSource> member)
+      : file_(std::move(file)), member_(std::move(member)) {}
+  Result<std::size_t> Read(unsigned char* bytes, std::size_t size) override {
+    return member_->Read(bytes, size);
+  }
+  Status Seek(std::uint64_t offset) override { return member_->Seek(offset); }
+  std::uint64_t Size() const override { return member_->Size(); }
+
+ private:
+  std::unique_ptr<ByteSource> file_;  // Before member_, which reads it, and outlives it.
+  std::unique_ptr<ByteSource> member_;
+};
 
 // A zip archive's members, read from the file that holds it.
 class ZipArchiveMembers final : public Archive {
@@ -18,12 +36,21 @@ class ZipArchiveMembers final : public Archive {
 
   Result<bool> NextMember(ArchiveMember& member) override {
     Result<bool> next = directory_->Next(entry_);
-    if (next && *next) member.name = ZipNameAsUtf8(entry_.name, entry_.NameIsUtf8());
+    if (next && *next) {
+      member.name = ZipNameAsUtf8(entry_.name, entry_.NameIsUtf8());
+      member.stored = entry_.method == kZipMethodStored;
+    }
     return next;
   }
 
   Result<std::unique_ptr<ByteSource>> OpenMember() override {
-    return OpenZipMember(file_, layout_, entry_, claims_);
+    std::unique_ptr<ByteSource> duplicate = file_.Duplicate();
+    if (!duplicate) return OpenZipMember(file_, layout_, entry_, claims_);
+    Result<std::unique_ptr<ByteSource>> member =
+        OpenZipMember(*duplicate, layout_, entry_, claims_);
+    if (!member) return member.error();
+    return std::unique_ptr<ByteSource>(
+        std::make_unique<MemberOnDuplicate>(std::move(duplicate), std::move(*member)));
   }
 
   // A walk again from the start; the data claimed stay claimed, so that a

@@ -1,38 +1,8 @@
-// A ByteSource over bytes held in memory: for the unit tests of the readers,
-// and for a lump or member small enough to hold.
+// The tests' bytes in memory, read as the product reads an archive held in
+// memory: kestrix/formats/memory_source.h.
 #ifndef KESTRIX_TESTS_SUPPORT_MEMORY_SOURCE_H_
 #define KESTRIX_TESTS_SUPPORT_MEMORY_SOURCE_H_
 
-#include <algorithm>
-#include <cstring>
-#include <string>
-#include <utility>
-
-#include "kestrix/formats/byte_source.h"
-
-// The bytes of a string, read from the start.
-class MemorySource : public ByteSource {
- public:
-  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
-
-  Result<std::size_t> Read(unsigned char* bytes, std::size_t size) override {
-    const std::uint64_t left = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
-    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
-    if (count > 0) std::memcpy(bytes, bytes_.data() + static_cast<std::size_t>(position_), count);
-    position_ += count;
-    return count;
-  }
-
-  Status Seek(std::uint64_t offset) override {
-    position_ = offset;
-    return {};
-  }
-
-  std::uint64_t Size() const override { return bytes_.size(); }
-
- private:
-  std::string bytes_;
-  std::uint64_t position_ = 0;
-};
+#include "kestrix/formats/memory_source.h"
 
 #endif  // KESTRIX_TESTS_SUPPORT_MEMORY_SOURCE_H_

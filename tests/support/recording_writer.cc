@@ -8,7 +8,9 @@ std::optional<std::string> Member(const ListedPath& where) {
 }
 
 std::string ShownPath(const RecordingWriter::Record& record) {
-  return record.path + (record.member ? ":" + *record.member : "");
+  std::string shown = record.path;
+  for (const std::string& enclosing : record.within) shown += ":" + enclosing;
+  return shown + (record.member ? ":" + *record.member : "");
 }
 
 }  // namespace
@@ -17,6 +19,7 @@ void RecordingWriter::BeginWad(const WadStart& wad) {
   Record record;
   record.path = wad.where.path;
   record.member = Member(wad.where);
+  record.within.assign(wad.where.within.begin(), wad.where.within.end());
   record.type = WadTypeName(wad.type);
   records.push_back(std::move(record));
   calls.push_back("begin " + ShownPath(records.back()));
@@ -45,6 +48,7 @@ void RecordingWriter::WriteError(const ListedPath& where, const Error& error) {
   record.kind = Record::Kind::kError;
   record.path = where.path;
   record.member = Member(where);
+  record.within.assign(where.within.begin(), where.within.end());
   record.error = error.reason;
   records.push_back(std::move(record));
   calls.push_back("error " + ShownPath(records.back()));

@@ -27,6 +27,7 @@ class RecordingWriter final : public ListingWriter {
     Kind kind = Kind::kWad;
     std::string path;
     std::optional<std::string> member;
+    std::vector<std::string> within;  // The members enclosing member's archive.
     // A WAD's type ("IWAD", "PWAD"), or the format of an archive without WADs.
     std::string type;
     std::vector<RecordedLevel> levels;
@@ -41,7 +42,7 @@ class RecordingWriter final : public ListingWriter {
   void WriteError(const ListedPath& where, const Error& error) override;
   void WriteArchiveWithoutWads(const ArchiveWithoutWads& archive) override;
 
-  // Each record a line: "PATH[:MEMBER]: TYPE" and each level as "NAME/format",
+  // Each record a line: "PATH[:WITHIN...][:MEMBER]: TYPE" and each level as "NAME/format",
   // with its title "NAME/format "TITLE" KIND" (null for none), then
   // "warning: ..." and "error: ..." for each; "PATH: error: reason" alone;
   // "PATH: FORMAT, no WADs"; a WAD not ended says "(not ended)".

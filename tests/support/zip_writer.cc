@@ -96,14 +96,29 @@ std::string Deflate(std::string_view data, int flush) {
 
 std::string DeflateRaw(std::string_view data) { return Deflate(data, Z_FINISH); }
 
-std::string DeflatedZeros(std::uint64_t count) {
-  constexpr std::size_t kBlock = 1 << 20;
+std::string DeflatedRepeats(std::string_view head, std::string_view block, std::uint64_t count) {
   // Each flushed block stands alone: it neither ends the stream nor refers
   // to the bytes before it.
-  const std::string block = Deflate(std::string(kBlock, '\0'), Z_FULL_FLUSH);
-  std::string out;
-  for (; count > kBlock; count -= kBlock) out += block;
-  return out + DeflateRaw(std::string(static_cast<std::size_t>(count), '\0'));
+  std::string out = Deflate(head, Z_FULL_FLUSH);
+  const std::string deflated = Deflate(block, Z_FULL_FLUSH);
+  out.reserve(out.size() + deflated.size() * count + 16);
+  for (std::uint64_t i = 0; i < count; ++i) out += deflated;
+  return out + DeflateRaw("");
+}
+
+std::uint32_t Crc32OfRepeats(std::string_view head, std::string_view block, std::uint64_t count) {
+  const std::uint32_t blockCrc = Crc32Of(block);
+  auto crc = static_cast<uLong>(Crc32Of(head));
+  for (std::uint64_t i = 0; i < count; ++i) {
+    crc = crc32_combine(crc, blockCrc, static_cast<z_off_t>(block.size()));
+  }
+  return static_cast<std::uint32_t>(crc);
+}
+
+std::string DeflatedZeros(std::uint64_t count) {
+  constexpr std::size_t kBlock = 1 << 20;
+  return DeflatedRepeats(std::string(static_cast<std::size_t>(count % kBlock), '\0'),
+                         std::string(kBlock, '\0'), count / kBlock);
 }
 
 std::uint32_t Crc32Of(std::string_view data) {
@@ -113,14 +128,8 @@ std::uint32_t Crc32Of(std::string_view data) {
 
 std::uint32_t Crc32OfZeros(std::uint64_t count) {
   constexpr std::size_t kBlock = 1 << 20;
-  const std::uint32_t blockCrc = Crc32Of(std::string(kBlock, '\0'));
-  std::uint32_t crc = 0;
-  for (; count >= kBlock; count -= kBlock) {
-    crc = static_cast<std::uint32_t>(crc32_combine(crc, blockCrc, kBlock));
-  }
-  const auto rest = static_cast<std::size_t>(count);
-  return static_cast<std::uint32_t>(
-      crc32_combine(crc, Crc32Of(std::string(rest, '\0')), static_cast<z_off_t>(rest)));
+  return Crc32OfRepeats(std::string(static_cast<std::size_t>(count % kBlock), '\0'),
+                        std::string(kBlock, '\0'), count / kBlock);
 }
 
 void PutLittle16(std::string& bytes, std::uint64_t offset, std::uint16_t value) {

@@ -63,8 +63,13 @@ WrittenZip WriteZip(const std::vector<ZipWriterMember>& members,
 // data compressed as raw deflate (no zlib header) at zlib's default level.
 std::string DeflateRaw(std::string_view data);
 
-// Raw deflate data that inflates to count zero bytes, made without
-// compressing them: a flushed block of zeros written again and again.
+// Raw deflate data that inflates to head and then block count times, made
+// without compressing them all: block flushed once and written again and
+// again. Its CRC-32 likewise.
+std::string DeflatedRepeats(std::string_view head, std::string_view block, std::uint64_t count);
+std::uint32_t Crc32OfRepeats(std::string_view head, std::string_view block, std::uint64_t count);
+
+// Raw deflate data that inflates to count zero bytes, made so.
 std::string DeflatedZeros(std::uint64_t count);
 
 // The CRC-32 of data, and of count zero bytes.

@@ -5,7 +5,7 @@
 #include "kestrix/formats/titles/text_lines.h"
 #include "kestrix/formats/titles/title_limits.h"
 
-DehackedStrings ParseDehacked(std::string_view text) {
+DehackedStrings ParseDehacked(std::string_view text, std::size_t maxStrings) {
   DehackedStrings patch;
   DehackedLines lines(text, kMaxStringBytes);
   bool inStrings = false;
@@ -31,6 +31,10 @@ DehackedStrings ParseDehacked(std::string_view text) {
       break;
     }
     if (name.empty() || value.empty()) continue;
+    if (patch.strings.size() == maxStrings) {
+      patch.fault = LumpFault{number, TooManyEntriesReason(maxStrings)};
+      break;
+    }
     patch.strings.push_back({UpperAscii(name), DecodeEscapes(value)});
   }
   return patch;

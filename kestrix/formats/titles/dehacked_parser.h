@@ -3,6 +3,8 @@
 #ifndef KESTRIX_KESTRIX_FORMATS_TITLES_DEHACKED_PARSER_H_
 #define KESTRIX_KESTRIX_FORMATS_TITLES_DEHACKED_PARSER_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +32,8 @@ struct DehackedStrings {
 // `Text N M` section's N + M characters are passed over. A text ending with
 // a backslash goes on with the next line, its leading white space taken off;
 // escapes are decoded. A text longer than kMaxStringBytes is a fault.
-DehackedStrings ParseDehacked(std::string_view text);
+// At most maxStrings strings are read: past them, a fault.
+DehackedStrings ParseDehacked(std::string_view text, std::size_t maxStrings = SIZE_MAX);
 
 // The string that titles the level in a patch: HUSTR_1 to HUSTR_32 for MAP01
 // to MAP32, HUSTR_E1M1 to HUSTR_E4M9 for E1M1 to E4M9; none for any other

@@ -52,7 +52,7 @@ std::optional<std::string> TokensOf(std::string_view line, std::vector<LineToken
 
 }  // namespace
 
-MapDefinitions ParseEmapinfo(std::string_view text) {
+MapDefinitions ParseEmapinfo(std::string_view text, std::size_t maxMaps) {
   MapDefinitions lump;
   TextLines lines(text);
   std::vector<LineToken> tokens;
@@ -68,6 +68,10 @@ MapDefinitions ParseEmapinfo(std::string_view text) {
     }
     if (tokens.empty()) continue;
     if (tokens[0].kind == LineTokenKind::kHeader) {
+      if (lump.maps.size() == maxMaps) {
+        lump.fault = LumpFault{line->number, TooManyEntriesReason(maxMaps)};
+        break;
+      }
       lump.maps.push_back(
           {UpperAscii(Trimmed(tokens[0].text)), std::nullopt, std::nullopt, line->number});
       continue;

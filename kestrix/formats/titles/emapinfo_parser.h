@@ -3,6 +3,8 @@
 #ifndef KESTRIX_KESTRIX_FORMATS_TITLES_EMAPINFO_PARSER_H_
 #define KESTRIX_KESTRIX_FORMATS_TITLES_EMAPINFO_PARSER_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "kestrix/formats/titles/map_definition.h"
@@ -13,6 +15,7 @@
 // quotation marks taken off; comments start with #, ; or // where a word
 // would, and ; within a word too. Lines before the first section are passed
 // over. A header or a quoted string not closed on its line is a fault.
-MapDefinitions ParseEmapinfo(std::string_view text);
+// At most maxMaps sections are read: past them, a fault.
+MapDefinitions ParseEmapinfo(std::string_view text, std::size_t maxMaps = SIZE_MAX);
 
 #endif  // KESTRIX_KESTRIX_FORMATS_TITLES_EMAPINFO_PARSER_H_

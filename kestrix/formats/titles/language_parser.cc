@@ -22,7 +22,8 @@ bool IsCsvForm(std::string_view text) {
 
 class LanguageReader : ScriptReader {
  public:
-  explicit LanguageReader(std::string_view text) : ScriptReader(text, false) {}
+  LanguageReader(std::string_view text, std::size_t maxStrings)
+      : ScriptReader(text, false), maxStrings_(maxStrings) {}
 
   LanguageStrings Read() {
     while (ReadOne()) {
@@ -52,7 +53,11 @@ class LanguageReader : ScriptReader {
     }
     std::string text;
     if (!ReadText(token, text)) return false;
-    if (!conditional) lump_.strings.push_back({UpperAscii(token.text), std::move(text), english_});
+    if (conditional) return true;
+    if (lump_.strings.size() == maxStrings_) {
+      return Fail(token, TooManyEntriesReason(maxStrings_));
+    }
+    lump_.strings.push_back({UpperAscii(token.text), std::move(text), english_});
     return true;
   }
 
@@ -103,15 +108,16 @@ class LanguageReader : ScriptReader {
   LanguageStrings lump_;
   bool inSection_ = false;
   bool english_ = false;
+  const std::size_t maxStrings_;
 };
 
 }  // namespace
 
-LanguageStrings ParseLanguage(std::string_view text) {
+LanguageStrings ParseLanguage(std::string_view text, std::size_t maxStrings) {
   if (IsCsvForm(text)) {
     LanguageStrings lump;
     lump.csvForm = true;
     return lump;
   }
-  return LanguageReader(text).Read();
+  return LanguageReader(text, maxStrings).Read();
 }

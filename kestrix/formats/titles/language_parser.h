@@ -3,6 +3,8 @@
 #ifndef KESTRIX_KESTRIX_FORMATS_TITLES_LANGUAGE_PARSER_H_
 #define KESTRIX_KESTRIX_FORMATS_TITLES_LANGUAGE_PARSER_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +35,7 @@ struct LanguageStrings {
 // `NAME = "text" "more";` definitions whose quoted parts are joined. A
 // definition under `$ifgame(GAME)` is passed over, since the game is not
 // known. A string before any header, or one not ended by ';', is a fault.
-LanguageStrings ParseLanguage(std::string_view text);
+// At most maxStrings strings are read: past them, a fault.
+LanguageStrings ParseLanguage(std::string_view text, std::size_t maxStrings = SIZE_MAX);
 
 #endif  // KESTRIX_KESTRIX_FORMATS_TITLES_LANGUAGE_PARSER_H_

@@ -15,6 +15,10 @@
 
 namespace {
 
+// The memory that an entry of a lump takes, beside its strings' bytes: as it
+// is parsed, and in the tables after.
+constexpr std::size_t kEntryBytes = 384;
+
 // The kinds with definitions, in the order of precedence and of
 // LevelTitles' definitions.
 constexpr std::array kDefinitionKinds = {TitleLumpKind::kUmapinfo, TitleLumpKind::kZmapinfo,
@@ -34,57 +38,78 @@ std::vector<std::string> DehackedLevels() {
   return levels;
 }
 
+}  // namespace
+
 // Reads the lumps into the parts of a LevelTitles.
 class TitleReader {
  public:
-  TitleReader(std::array<std::unordered_map<std::string, MapDefinition>, 4>& definitions,
-              StringTable& strings, std::vector<std::string>& warnings,
-              const FetchIncludedLump& fetch)
-      : definitions_(definitions), strings_(strings), warnings_(warnings), fetch_(fetch) {}
+  TitleReader(LevelTitles& titles, const FetchIncludedLump& fetch, std::size_t memoryLimit)
+      : titles_(titles), fetch_(fetch), memoryLimit_(memoryLimit) {}
 
   void Read(std::span<const TitleLump> lumps) {
     for (const TitleLump& lump : lumps) {
       if (lump.kind == TitleLumpKind::kZmapinfo || lump.kind == TitleLumpKind::kMapinfo) {
-        readNames_.insert(UpperAscii(lump.name));
+        titles_.readNames_.insert(UpperAscii(lump.name));
       }
     }
     for (const TitleLump& lump : lumps) ReadLump(lump);
   }
 
   void Warn(std::string warning) {
-    if (warnings_.size() < kMaxWarnings) {
-      warnings_.push_back(std::move(warning));
-    } else if (warnings_.size() == kMaxWarnings) {
-      warnings_.push_back("further warnings left out");
+    std::vector<std::string>& warnings = titles_.warnings_;
+    if (warnings.size() < kMaxWarnings) {
+      warnings.push_back(std::move(warning));
+    } else if (warnings.size() == kMaxWarnings) {
+      warnings.push_back("further warnings left out");
     }
   }
 
  private:
+  // The entries that the memory left holds; 0 once it is spent, with a
+  // warning for the lump named name.
+  std::size_t EntriesLeft(const std::string& name) {
+    if (memoryLimit_ == SIZE_MAX) return SIZE_MAX;
+    const std::size_t left =
+        titles_.heldBytes_ < memoryLimit_ ? (memoryLimit_ - titles_.heldBytes_) / kEntryBytes : 0;
+    if (left == 0 && !spent_) {
+      spent_ = true;
+      Warn(name + ": not read: the titles' memory limit of " + std::to_string(memoryLimit_) +
+           " bytes is reached");
+    }
+    return left;
+  }
+
+  void Hold(std::size_t bytes) { titles_.heldBytes_ += kEntryBytes + bytes; }
+
   void ReadLump(const TitleLump& lump) {
+    const std::size_t entries = EntriesLeft(lump.name);
+    if (entries == 0) return;
     switch (lump.kind) {
       case TitleLumpKind::kUmapinfo:
-        Define(lump.kind, lump.name, ParseUmapinfo(lump.bytes));
+        Define(lump.kind, lump.name, ParseUmapinfo(lump.bytes, entries));
         break;
       case TitleLumpKind::kZmapinfo:
       case TitleLumpKind::kMapinfo:
         ReadMapinfo(lump.kind, lump.name, lump.bytes, 0);
         break;
       case TitleLumpKind::kEmapinfo:
-        Define(lump.kind, lump.name, ParseEmapinfo(lump.bytes));
+        Define(lump.kind, lump.name, ParseEmapinfo(lump.bytes, entries));
         break;
       case TitleLumpKind::kDehacked: {
-        DehackedStrings patch = ParseDehacked(lump.bytes);
+        DehackedStrings patch = ParseDehacked(lump.bytes, entries);
         for (NamedString& string : patch.strings) {
-          strings_.AddDehacked(string.name, std::move(string.text));
+          Hold(string.name.size() + string.text.size());
+          titles_.strings_.AddDehacked(string.name, std::move(string.text));
         }
         WarnOfFault(lump.name, patch.fault);
         break;
       }
       case TitleLumpKind::kLanguage: {
-        LanguageStrings language = ParseLanguage(lump.bytes);
+        LanguageStrings language = ParseLanguage(lump.bytes, entries);
         if (language.csvForm) Warn(lump.name + ": the CSV form of LANGUAGE is not read");
         for (LanguageString& string : language.strings) {
-          strings_.AddLanguage(string.name, std::move(string.text), string.english);
+          Hold(string.name.size() + string.text.size());
+          titles_.strings_.AddLanguage(string.name, std::move(string.text), string.english);
         }
         WarnOfFault(lump.name, language.fault);
         break;
@@ -93,7 +118,9 @@ class TitleReader {
   }
 
   void ReadMapinfo(TitleLumpKind kind, const std::string& name, std::string_view bytes, int depth) {
-    MapinfoLump lump = ParseMapinfo(bytes);
+    const std::size_t entries = EntriesLeft(name);
+    if (entries == 0) return;
+    MapinfoLump lump = ParseMapinfo(bytes, entries);
     for (MapinfoItem& item : lump.items) {
       if (MapDefinition* definition = std::get_if<MapDefinition>(&item)) {
         Define(kind, std::move(*definition));
@@ -112,20 +139,20 @@ class TitleReader {
       return Warn(where + " left out: includes nested more than " +
                   std::to_string(kMaxIncludeDepth) + " deep");
     }
-    if (!readNames_.insert(UpperAscii(include.name)).second) {
+    if (!titles_.readNames_.insert(UpperAscii(include.name)).second) {
       return Warn(where + " left out: already read");
     }
-    if (includesFetched_ == kMaxIncludes) {
+    if (titles_.includesFetched_ == kMaxIncludes) {
       return Warn(where + " left out: more than " + std::to_string(kMaxIncludes) + " includes");
     }
-    ++includesFetched_;
+    ++titles_.includesFetched_;
     const std::optional<std::string> bytes = fetch_ ? fetch_(include.name) : std::nullopt;
     if (!bytes) return Warn(where + " not found");
-    if (bytes->size() > kMaxIncludedBytes - includedBytes_) {
+    if (bytes->size() > kMaxIncludedBytes - titles_.includedBytes_) {
       return Warn(where + " left out: includes of more than " +
                   std::to_string(kMaxIncludedBytes / (1024 * 1024)) + " MiB in all");
     }
-    includedBytes_ += bytes->size();
+    titles_.includedBytes_ += bytes->size();
     ReadMapinfo(kind, include.name, *bytes, depth + 1);
   }
 
@@ -135,10 +162,12 @@ class TitleReader {
   }
 
   void Define(TitleLumpKind kind, MapDefinition definition) {
-    auto& definitions = definitions_[static_cast<std::size_t>(kind)];
+    auto& definitions = titles_.definitions_[static_cast<std::size_t>(kind)];
     if (!definition.title && !definition.lookup) {
       definitions.erase(definition.level);
     } else {
+      Hold(definition.level.size() + definition.title.value_or("").size() +
+           definition.lookup.value_or("").size());
       std::string level = definition.level;
       definitions.insert_or_assign(std::move(level), std::move(definition));
     }
@@ -148,17 +177,11 @@ class TitleReader {
     if (fault) Warn(name + ": line " + std::to_string(fault->line) + ": " + fault->reason);
   }
 
-  std::array<std::unordered_map<std::string, MapDefinition>, 4>& definitions_;
-  StringTable& strings_;
-  std::vector<std::string>& warnings_;
+  LevelTitles& titles_;
   const FetchIncludedLump& fetch_;
-  // The names of the lumps read, in upper case, so that each is read once.
-  std::unordered_set<std::string> readNames_;
-  int includesFetched_ = 0;
-  std::size_t includedBytes_ = 0;
+  const std::size_t memoryLimit_;
+  bool spent_ = false;  // The memory is spent, and said to be.
 };
-
-}  // namespace
 
 std::pair<const std::string*, std::optional<TitleLumpKind>> LevelTitles::FindTitle(
     const std::string& level) const {
@@ -198,9 +221,10 @@ std::vector<std::string> LevelTitles::NamedLevels() const {
   return levels;
 }
 
-LevelTitles ResolveLevelTitles(std::span<const TitleLump> lumps, const FetchIncludedLump& fetch) {
-  LevelTitles titles;
-  TitleReader reader(titles.definitions_, titles.strings_, titles.warnings_, fetch);
+LevelTitles ResolveLevelTitles(std::span<const TitleLump> lumps, const FetchIncludedLump& fetch,
+                               const LevelTitles* base, std::size_t memoryLimit) {
+  LevelTitles titles = base != nullptr ? *base : LevelTitles{};
+  TitleReader reader(titles, fetch, memoryLimit);
   reader.Read(lumps);
   std::vector<std::string> longTitles;
   const auto checkLength = [&](const std::string& level) {
@@ -214,8 +238,11 @@ LevelTitles ResolveLevelTitles(std::span<const TitleLump> lumps, const FetchIncl
   std::sort(longTitles.begin(), longTitles.end());
   longTitles.erase(std::unique(longTitles.begin(), longTitles.end()), longTitles.end());
   for (const std::string& level : longTitles) {
+    // Those of base were warned of with its warnings.
+    if (std::binary_search(titles.longTitles_.begin(), titles.longTitles_.end(), level)) continue;
     reader.Warn(level + ": title longer than " + std::to_string(kMaxTitleBytes) +
                 " bytes, left out");
   }
+  titles.longTitles_ = std::move(longTitles);
   return titles;
 }

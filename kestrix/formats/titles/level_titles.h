@@ -6,12 +6,15 @@
 #define KESTRIX_KESTRIX_FORMATS_TITLES_LEVEL_TITLES_H_
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -62,9 +65,15 @@ class LevelTitles {
   // kMaxWarnings of them, and a last line saying that more were left out.
   const std::vector<std::string>& warnings() const { return warnings_; }
 
+  // The memory that the definitions and strings take, as ResolveLevelTitles
+  // counts it for its limit: an estimate, their bytes and their tables'.
+  std::size_t HeldBytes() const { return heldBytes_; }
+
  private:
+  friend class TitleReader;
   friend LevelTitles ResolveLevelTitles(std::span<const TitleLump> lumps,
-                                        const FetchIncludedLump& fetch);
+                                        const FetchIncludedLump& fetch, const LevelTitles* base,
+                                        std::size_t memoryLimit);
 
   // The level's title text before the limit on its length, and its source.
   std::pair<const std::string*, std::optional<TitleLumpKind>> FindTitle(
@@ -75,6 +84,14 @@ class LevelTitles {
   std::array<std::unordered_map<std::string, MapDefinition>, 4> definitions_;
   StringTable strings_;
   std::vector<std::string> warnings_;
+  // What a resolving over these titles goes on from: the names of the
+  // lumps read, in upper case, so that each is read once; the includes
+  // fetched and their bytes.
+  std::unordered_set<std::string> readNames_;
+  int includesFetched_ = 0;
+  std::size_t includedBytes_ = 0;
+  std::size_t heldBytes_ = 0;
+  std::vector<std::string> longTitles_;  // The levels warned of, in byte order.
 };
 
 // Reads the lumps in the order the WAD or archive holds them and gives the
@@ -84,6 +101,16 @@ class LevelTitles {
 // counts as read), kMaxIncludeDepth deep and kMaxIncludes of them at most.
 // A lump that cannot be read to its end keeps the definitions before its
 // fault and adds a warning.
-LevelTitles ResolveLevelTitles(std::span<const TitleLump> lumps, const FetchIncludedLump& fetch);
+//
+// With base, the lumps are read over its titles, as if after the lumps
+// that gave them (an archive's root files, read once for all its WADs):
+// its definitions, strings, warnings, the names it read and the includes it
+// fetched stand, and its lumps are not read again. The titles hold at
+// most memoryLimit bytes (HeldBytes(), base's counted): a lump is read
+// only as far as the entries that the memory left holds, and past it, with
+// a warning, no further lump is.
+LevelTitles ResolveLevelTitles(std::span<const TitleLump> lumps, const FetchIncludedLump& fetch,
+                               const LevelTitles* base = nullptr,
+                               std::size_t memoryLimit = SIZE_MAX);
 
 #endif  // KESTRIX_KESTRIX_FORMATS_TITLES_LEVEL_TITLES_H_

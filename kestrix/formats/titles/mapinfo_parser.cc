@@ -41,7 +41,8 @@ std::string LevelNameOf(const ScriptToken& name) {
 
 class MapinfoReader : ScriptReader {
  public:
-  explicit MapinfoReader(std::string_view text) : ScriptReader(text, true) {}
+  MapinfoReader(std::string_view text, std::size_t maxItems)
+      : ScriptReader(text, true), maxItems_(maxItems) {}
 
   MapinfoLump Read() {
     while (ReadTopLevel()) {
@@ -67,6 +68,7 @@ class MapinfoReader : ScriptReader {
   bool ReadMap(int line) {
     const ScriptToken name = tokens_.Next();
     if (!name.IsText()) return Fail(name, line, "map with no level name");
+    if (lump_.items.size() == maxItems_) return Fail(name, line, TooManyEntriesReason(maxItems_));
     MapDefinition definition{LevelNameOf(name), std::nullopt, std::nullopt, line};
     const ScriptToken title = tokens_.Next();
     if (!title.IsText()) return Fail(title, line, "map " + definition.level + " with no title");
@@ -86,6 +88,7 @@ class MapinfoReader : ScriptReader {
   bool ReadInclude(int line) {
     const ScriptToken name = tokens_.Next();
     if (!name.IsText()) return Fail(name, line, "include with no name");
+    if (lump_.items.size() == maxItems_) return Fail(name, line, TooManyEntriesReason(maxItems_));
     lump_.items.emplace_back(IncludeDirective{std::string(name.text), line});
     return true;
   }
@@ -120,8 +123,11 @@ class MapinfoReader : ScriptReader {
   }
 
   MapinfoLump lump_;
+  const std::size_t maxItems_;
 };
 
 }  // namespace
 
-MapinfoLump ParseMapinfo(std::string_view text) { return MapinfoReader(text).Read(); }
+MapinfoLump ParseMapinfo(std::string_view text, std::size_t maxItems) {
+  return MapinfoReader(text, maxItems).Read();
+}

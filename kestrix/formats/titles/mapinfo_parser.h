@@ -3,6 +3,8 @@
 #ifndef KESTRIX_KESTRIX_FORMATS_TITLES_MAPINFO_PARSER_H_
 #define KESTRIX_KESTRIX_FORMATS_TITLES_MAPINFO_PARSER_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,7 @@ struct MapinfoLump {
 // follow in a block in braces or, without one, up to the next top-level
 // keyword (every definition's own choice). Other definitions (defaultmap,
 // cluster, episode, gameinfo, ...) and their blocks are passed over.
-MapinfoLump ParseMapinfo(std::string_view text);
+// At most maxItems items are read: past them, a fault.
+MapinfoLump ParseMapinfo(std::string_view text, std::size_t maxItems = SIZE_MAX);
 
 #endif  // KESTRIX_KESTRIX_FORMATS_TITLES_MAPINFO_PARSER_H_

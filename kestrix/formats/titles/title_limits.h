@@ -4,6 +4,7 @@
 #define KESTRIX_KESTRIX_FORMATS_TITLES_TITLE_LIMITS_H_
 
 #include <cstddef>
+#include <string>
 
 // The longest quoted string, word or DEHACKED value a lump may hold; a longer
 // one ends the reading of the lump.
@@ -21,6 +22,13 @@ inline constexpr int kMaxBlockDepth = 64;
 inline constexpr int kMaxIncludeDepth = 16;
 inline constexpr int kMaxIncludes = 256;
 inline constexpr std::size_t kMaxIncludedBytes = 16 * 1024 * 1024;
+
+// The fault of a lump whose entries (definitions, includes or strings) pass
+// the most its reader was given, which bounds the memory that reading it
+// takes; the entries before it are kept.
+inline std::string TooManyEntriesReason(std::size_t most) {
+  return "more than " + std::to_string(most) + " entries, as many as the memory left holds";
+}
 
 // The most warnings kept for a set of lumps; one more line says that others
 // were left out.

@@ -5,12 +5,14 @@
 
 #include "kestrix/formats/titles/ascii_case.h"
 #include "kestrix/formats/titles/script_reader.h"
+#include "kestrix/formats/titles/title_limits.h"
 
 namespace {
 
 class UmapinfoReader : ScriptReader {
  public:
-  explicit UmapinfoReader(std::string_view text) : ScriptReader(text, false) {}
+  UmapinfoReader(std::string_view text, std::size_t maxMaps)
+      : ScriptReader(text, false), maxMaps_(maxMaps) {}
 
   MapDefinitions Read() {
     while (ReadEntry()) {
@@ -33,6 +35,8 @@ class UmapinfoReader : ScriptReader {
     if (!open.IsPunctuation('{')) {
       return Fail(open, "'{' expected after MAP " + std::string(name.text));
     }
+    if (lump_.maps.size() == maxMaps_)
+      return Fail(name, token.line, TooManyEntriesReason(maxMaps_));
     lump_.maps.push_back({UpperAscii(name.text), std::nullopt, std::nullopt, token.line});
     while (true) {
       const ScriptToken key = tokens_.Next();
@@ -62,8 +66,11 @@ class UmapinfoReader : ScriptReader {
   }
 
   MapDefinitions lump_;
+  const std::size_t maxMaps_;
 };
 
 }  // namespace
 
-MapDefinitions ParseUmapinfo(std::string_view text) { return UmapinfoReader(text).Read(); }
+MapDefinitions ParseUmapinfo(std::string_view text, std::size_t maxMaps) {
+  return UmapinfoReader(text, maxMaps).Read();
+}

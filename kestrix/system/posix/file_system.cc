@@ -12,7 +12,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <system_error>
+#include <utility>
 
 #include "kestrix/system/system.h"
 
@@ -27,13 +29,31 @@ Error ClosedOnError(int descriptor) {
   return ErrorOf(errorNumber);
 }
 
-// An open regular file, read with pread so that a seek costs no system call.
+// An open file's descriptor, closed when the last source of it goes.
+class OpenDescriptor {
+ public:
+  explicit OpenDescriptor(int descriptor) : descriptor_(descriptor) {}
+  ~OpenDescriptor() { close(descriptor_); }
+  OpenDescriptor(const OpenDescriptor&) = delete;
+  OpenDescriptor& operator=(const OpenDescriptor&) = delete;
+  int get() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+// An open regular file, read with pread so that a seek costs no system call,
+// and so that its duplicates read it on other threads.
 class FileSource final : public ByteSource {
  public:
-  FileSource(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
-  ~FileSource() override { close(descriptor_); }
+  FileSource(std::shared_ptr<const OpenDescriptor> open, std::uint64_t size)
+      : open_(std::move(open)), descriptor_(open_->get()), size_(size) {}
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
+
+  std::unique_ptr<ByteSource> Duplicate() const override {
+    return std::make_unique<FileSource>(open_, size_);
+  }
 
   Result<std::size_t> Read(unsigned char* bytes, std::size_t size) override {
     std::size_t done = 0;
@@ -57,7 +77,8 @@ class FileSource final : public ByteSource {
   std::uint64_t Size() const override { return size_; }
 
  private:
-  int descriptor_;
+  const std::shared_ptr<const OpenDescriptor> open_;
+  const int descriptor_;
   std::uint64_t size_;
   std::uint64_t position_ = 0;
 };
@@ -252,7 +273,8 @@ class PosixFileSystem final : public FileSystem {
       return Error{"not a regular file (" + OtherKindOf(status.st_mode) + ")"};
     }
     return std::unique_ptr<ByteSource>(
-        new FileSource(descriptor, static_cast<std::uint64_t>(status.st_size)));
+        new FileSource(std::make_shared<const OpenDescriptor>(descriptor),
+                       static_cast<std::uint64_t>(status.st_size)));
   }
 
   Result<std::unique_ptr<Folder>> OpenFolder(const std::string& path, bool followLink) override {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "kestrix/system/system.h"
@@ -84,10 +85,15 @@ Result<PathStatus> StatusOfHandle(HANDLE handle, BY_HANDLE_FILE_INFORMATION& inf
 // An open regular file, read at an offset so that a seek costs no system call.
 class FileSource final : public ByteSource {
  public:
-  FileSource(HANDLE handle, std::uint64_t size) : handle_(handle), size_(size) {}
-  ~FileSource() override { CloseHandle(handle_); }
+  FileSource(std::shared_ptr<void> open, std::uint64_t size)
+      : open_(std::move(open)), handle_(open_.get()), size_(size) {}
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
+
+  // Reads at explicit offsets, so that duplicates read it on other threads.
+  std::unique_ptr<ByteSource> Duplicate() const override {
+    return std::make_unique<FileSource>(open_, size_);
+  }
 
   Result<std::size_t> Read(unsigned char* bytes, std::size_t size) override {
     std::size_t done = 0;
@@ -118,7 +124,8 @@ class FileSource final : public ByteSource {
   std::uint64_t Size() const override { return size_; }
 
  private:
-  HANDLE handle_;
+  const std::shared_ptr<void> open_;  // The handle, closed when the last source goes.
+  const HANDLE handle_;
   std::uint64_t size_;
   std::uint64_t position_ = 0;
 };
@@ -239,7 +246,8 @@ class WindowsFileSystem final : public FileSystem {
     }
     const std::uint64_t size =
         (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
-    return std::unique_ptr<ByteSource>(new FileSource(handle.Release(), size));
+    return std::unique_ptr<ByteSource>(
+        new FileSource(std::shared_ptr<void>(handle.Release(), CloseHandle), size));
   }
 
   Result<std::unique_ptr<Folder>> OpenFolder(const std::string& path, bool followLink) override {
