@@ -62,7 +62,7 @@ unpacked[ci]=${unpacked[cross-libraries]}
 unpacked[all]=${unpacked[cross-libraries]}
 unpacked_root=/usr/local/lib/kestrix
 # `make bench`: the tools it runs beside kx2w and kestrix, and the plot.
-groups[bench]="deutex freedoom gnuplot-nox python3 time unzip valgrind"
+groups[bench]="deutex freedoom gnuplot-nox python3 python3-omg time unzip valgrind"
 # What `make windows-screenshot` takes the picture with.
 groups[screenshot]="imagemagick"
 # What the docs' other commands use: man (man-db) for the README's manual

@@ -24,7 +24,14 @@ kestrix's peak memory; and a
 PK3 of 500 deflated map WADs (maps/MAP001.wad..., 64 KiB of lumps and the
 directory after them, each), listed by kestrix (on the jobs it takes by
 default, on one and on eight), unpacked by `unzip -p` and listed by a Python
-script that inflates each member with zipfile.
+script that inflates each member with zipfile;
+and a folder of 2,000 WADs of Freedoom's maps (each one to three levels of
+Debian's freedoom1.wad or freedoom2.wad, their map lumps as they are), whose
+statistics `kestrix --json --stats DIR` gives beside `cat` of the same
+files, and the first 200 of them in a folder of their own, where it runs
+beside the Python script with Debian's omgifol that counts the same
+(bench/map_stats_omg.py, which takes about 40 ms a map); the script's
+counts are checked against kestrix's, level by level.
 On the WADs of ten million entries kx2w also runs
 once under callgrind, which counts the instructions of the whole run, the same
 on any machine; that run's output goes to a file and is checked too. Writes
@@ -57,6 +64,7 @@ PYTHON = "/usr/bin/python3"
 DEUTEX = "/usr/games/deutex"
 VALGRIND = "/usr/bin/valgrind"
 IWAD_DIR = os.path.join(work, "iwad")
+FREEDOOM_DIR = "/usr/share/games/doom"
 WARMUP_ROUNDS = 1
 
 # name, mkbigwad's kind (or the benchmark's own: a folder of small WADs, a
@@ -71,6 +79,8 @@ CASES = [
     ("levels-1000000", "all-levels", 1000000, 5, 0, "terminal"),
     ("wads-2000", "small-wads", 2000, 20, 5, "many"),
     ("pk3-500", "pk3", 500, 20, 0, "archive"),
+    ("freedoom-2000", "freedoom-wads", 2000, 20, 0, "stats"),
+    ("freedoom-200", "freedoom-wads", 200, 5, 3, "stats-python"),
 ]
 # The smaller folder of the small WADs, for kestrix's peak memory.
 FEWER_WADS = 200
@@ -222,9 +232,65 @@ def write_pk3(path, members):
             pk3.writestr("maps/MAP%03d.wad" % number, map_wad(number))
 
 
+def freedoom_levels(path):
+    """The levels of a Freedoom IWAD: each marker's name and its ten map lumps'
+    names and bytes."""
+    with open(path, "rb") as iwad:
+        data = iwad.read()
+    count, offset = struct.unpack_from("<iI", data, 4)
+    entries = [struct.unpack_from("<II8s", data, offset + 16 * i) for i in range(count)]
+    names = [entry[2].split(b"\0", 1)[0] for entry in entries]
+    return [(name, [(names[j], data[entries[j][0]:entries[j][0] + entries[j][1]])
+                    for j in range(i + 1, i + 11)])
+            for i, name in enumerate(names) if i + 1 < count and names[i + 1] == b"THINGS"]
+
+
+def write_freedoom_wads(folder, files):
+    """The folder of files WADs, f0001.wad..., each one to three levels of
+    Debian's freedoom1.wad (odd numbers) or freedoom2.wad (even), chosen
+    by the WAD's number, with their map lumps as they are."""
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    sources = [freedoom_levels(os.path.join(FREEDOOM_DIR, name))
+               for name in ("freedoom2.wad", "freedoom1.wad")]
+    for number in range(1, files + 1):
+        lumps = []
+        for name, level in random.Random(number).sample(sources[number % 2], 1 + number % 3):
+            lumps.append((name, b""))
+            lumps.extend(level)
+        data = b""
+        directory = b""
+        for name, content in lumps:
+            directory += struct.pack("<II8s", 12 + len(data), len(content), name)
+            data += content
+        with open(os.path.join(folder, "f%04d.wad" % number), "wb") as wad:
+            wad.write(struct.pack("<4sII", b"PWAD", len(lumps), 12 + len(data)) + data + directory)
+
+
+def stats_lines(listing):
+    """kestrix's --json --stats listing as bench/map_stats_omg.py writes the
+    same counts: a line a level."""
+    triple = lambda counts: "%d,%d,%d" % (counts["easy"], counts["medium"], counts["hard"])
+    lines = b""
+    for line in listing.splitlines():
+        wad = json.loads(line)
+        for level in wad["levels"]:
+            stats = level["stats"]
+            lines += ("%s %s things=%d linedefs=%d sidedefs=%d vertexes=%d sectors=%d bounds=%s "
+                      "secrets=%d monsters=%s items=%s coopmonsters=%s coopitems=%s players=%d "
+                      "deathmatch=%d\n" % (
+                          wad["path"], level["name"], stats["things"], stats["linedefs"],
+                          stats["sidedefs"], stats["vertexes"], stats["sectors"],
+                          ",".join(str(v) for v in stats["bounds"]), stats["secrets"],
+                          triple(stats["monsters"]), triple(stats["items"]),
+                          triple(stats["coop"]["monsters"]), triple(stats["coop"]["items"]),
+                          stats["starts"]["players"], stats["starts"]["deathmatch"])).encode()
+    return lines
+
+
 def case_path(name, kind):
     """The case's file or folder."""
-    if kind == "small-wads":
+    if kind in ("small-wads", "freedoom-wads"):
         return os.path.join(work, name)
     return os.path.join(work, name + (".pk3" if kind == "pk3" else ".wad"))
 
@@ -258,6 +324,8 @@ for name, kind, entries, *_ in cases:
         write_small_wads(case_path(name, kind) + "-fewer", FEWER_WADS)
     elif kind == "pk3":
         write_pk3(case_path(name, kind), entries)
+    elif kind == "freedoom-wads":
+        write_freedoom_wads(case_path(name, kind), entries)
     else:
         subprocess.run([MKBIGWAD, case_path(name, kind), str(entries), "--" + kind], check=True)
 
@@ -266,7 +334,7 @@ results = {}
 for name, kind, entries, rounds, slow_rounds, timed in cases:
     wad = case_path(name, kind)
     print("== %s: %s %s (%s), %d rounds" % (
-        name, format(entries, ","), "files" if timed in ("many", "archive") else "entries", kind,
+        name, format(entries, ","), "files" if timed in ("many", "archive", "stats", "stats-python") else "entries", kind,
         rounds), flush=True)
     kx2w_out = os.path.join(work, name + ".kx2w.txt")
     kestrix_out = os.path.join(work, name + ".kestrix.txt")
@@ -322,6 +390,21 @@ for name, kind, entries, rounds, slow_rounds, timed in cases:
                  "python-zipfile": ([PYTHON, os.path.join(bench, "list_pk3.py"), wad], python_out,
                                     rounds)}
         peak_argv = [KESTRIX, "--json", wad]
+    elif timed in ("stats", "stats-python"):
+        # The statistics of the first run, checked against the omgifol
+        # script's on the smaller folder; every timed run's against them.
+        first = subprocess.run([KESTRIX, "--json", "--stats", wad], stdout=subprocess.PIPE,
+                               check=True).stdout
+        expected[kestrix_out] = first
+        tools = {"kestrix-json-stats": ([KESTRIX, "--json", "--stats", wad], kestrix_out, rounds)}
+        if timed == "stats":
+            tools["cat-files"] = ([CAT] + walked_files(wad), None, rounds)
+        else:
+            omg_out = os.path.join(work, name + ".omg.txt")
+            expected[omg_out] = stats_lines(first)
+            tools["python-omg"] = ([PYTHON, os.path.join(bench, "map_stats_omg.py"), wad],
+                                   omg_out, slow_rounds)
+        peak_argv = [KESTRIX, "--json", "--stats", wad]
     elif timed == "tools":
         expected[kestrix_out] = model([KESTRIX_MODEL_LISTING, wad])
         tools["kestrix"] = ([KESTRIX, wad], kestrix_out, rounds)

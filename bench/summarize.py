@@ -39,15 +39,19 @@ LABELS = {
     "kestrix-json-titles": "`kestrix --json --titles`, output to a file",
     "kx2w-loop": "shell loop of kx2w, output to a file",
     "unzip": "`unzip -p PK3 > /dev/null`",
+    "cat-files": "`cat` of the files `> /dev/null`",
+    "kestrix-json-stats": "`kestrix --json --stats`, output to a file",
+    "python-omg": "Python script (omgifol)",
     "kestrix-json-jobs-1": "`kestrix --json --jobs 1`, output to a file",
     "kestrix-json-jobs-8": "`kestrix --json --jobs 8`, output to a file",
     "python-zipfile": "Python script (zipfile)",
 }
 # What each tool of a case is compared with, by the kind of case.
 BASE = {"tools": "cat", "floor": "floor", "terminal": "kx2w", "many": "kestrix-json",
-        "archive": "unzip"}
+        "archive": "unzip", "stats": "cat-files", "stats-python": "kestrix-json-stats"}
 BASE_NAMES = {"cat": "cat", "floor": "the floor", "kx2w": "into a file",
-              "kestrix-json": "kestrix", "unzip": "unzip"}
+              "kestrix-json": "kestrix", "unzip": "unzip", "cat-files": "cat",
+              "kestrix-json-stats": "kestrix"}
 
 
 def times(case, tool):
@@ -88,6 +92,8 @@ def where(case):
         return "%s WADs of 200 to 499 entries in a folder" % entries
     if cases[case]["kind"] == "pk3":
         return "a PK3 of %s deflated map WADs" % entries
+    if cases[case]["kind"] == "freedoom-wads":
+        return "%s WADs of Freedoom's maps in a folder" % entries
     if cases[case]["kind"] == "maps":
         return "%s entries, one in ten a level" % entries
     return "%s entries, every entry a level" % entries
@@ -142,12 +148,13 @@ kestrix_memory = [peak for result in cases.values() for tool, peak in result["pe
                   if tool.startswith("kestrix")]
 for result in cases.values():
     kestrix_memory += list(result.get("kestrix_peaks", {}).values())
-    if result["timed"] in ("many", "archive"):
+    if result["timed"] in ("many", "archive", "stats", "stats-python"):
         kestrix_memory.append(result["exact_peak"])
 
 
 def quartile_text(case, tool, over):
-    return "spread %.2f–%.2f×" % spread(case, tool, over)
+    quartiles = spread(case, tool, over)
+    return "spread %.2f–%.2f×" % quartiles if quartiles else "too few rounds for a spread"
 
 
 targets = [
@@ -210,6 +217,11 @@ targets += [
                  "maps-10000000", "kestrix", "kx2w", 1.2, False),
     ratio_target("a PK3 of 500 deflated map WADs: `kestrix --json` at most 1.2× `unzip -p`",
                  "pk3-500", "kestrix-json", "unzip", 1.2, False),
+    ratio_target("2,000 WADs of Freedoom's maps: `kestrix --json --stats DIR` at most 2× `cat` "
+                 "of the files", "freedoom-2000", "kestrix-json-stats", "cat-files", 2, False),
+    ratio_target("200 WADs of Freedoom's maps: `kestrix --json --stats DIR` at least 20× faster "
+                 "than the Python script with omgifol", "freedoom-200", "python-omg",
+                 "kestrix-json-stats", 20, True),
     ratio_target("a PK3 of 500 deflated map WADs: `kestrix --json --jobs 8` at least "
                  "0.6 × min(8, processors) = %.1f× faster than `--jobs 1`" % JOBS_8_GAIN,
                  "pk3-500", "kestrix-json-jobs-1", "kestrix-json-jobs-8", JOBS_8_GAIN, True),
@@ -249,7 +261,8 @@ text = "\n".join(
      "Python script, deutex and the shell loop, which run fewer rounds). Time is wall time",
      "from the start of the process to its end, standard output a file opened before the",
      "clock starts, or /dev/null. The ratio is that of the medians (kx2w's pseudo-terminal",
-     "run to its run into a file; of the folder to kestrix, of the PK3 to unzip); its spread",
+     "run to its run into a file; of the folder to kestrix, of the PK3 to unzip; of the",
+     "statistics to cat and of the omgifol script to kestrix); its spread",
      "is the lower and upper quartile of the ratios of the same rounds. Every timed run's output",
      "was compared byte for byte with what the tests' models say it writes. Peak memory is",
      "the median maximum resident set size of `/usr/bin/time`; the memory targets also take",

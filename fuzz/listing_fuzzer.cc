@@ -103,6 +103,8 @@ Listed ModelWad(std::string_view bytes, std::optional<std::string> member,
     names.emplace_back(bytes.substr(offset + i * 16 + 8, 8));
   }
   wad.levels = ModelLevels(names, cutShort);
+  // The listing's records hold names and formats, not where levels lie.
+  for (ModelLevel& level : wad.levels) level.marker = level.end = 0;
   wad.error = cutShort;
   return wad;
 }

@@ -1,6 +1,7 @@
 // kestrix's walk over generated directories, whole and cut short, checked
 // against the independent model of the level rule: every form, near misses,
-// names of any bytes, directories of more than one block.
+// names of any bytes, directories of more than one block; each level's name,
+// format and where its marker and map data lie.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -18,6 +19,15 @@ class Found final : public LevelSink {
  public:
   void AddLevel(const Level& level) override {
     levels.push_back({std::string(level.name), std::string(LevelFormatName(level.format))});
+  }
+  bool WantsExtents() const override { return true; }
+  void AddLevelsAt(std::span<const FoundLevel> found,
+                   std::span<const LevelExtent> extents) override {
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      AddLevel(found[i].AsLevel());
+      levels.back().marker = extents[i].marker;
+      levels.back().end = extents[i].end;
+    }
   }
   std::vector<ModelLevel> levels;
 };

@@ -36,6 +36,10 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string_view>& argume
       line.json = true;
     } else if (argument == "--titles") {
       line.titles = true;
+    } else if (argument == "--stats") {
+      line.stats = true;
+    } else if (argument == "--hash") {
+      line.hash = true;
     } else if (argument == "--jobs" || argument.starts_with("--jobs=") ||
                argument.starts_with("-j")) {
       std::string_view value;
@@ -57,13 +61,17 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string_view>& argume
 }
 
 std::string HelpText() {
-  return "Usage: kestrix [--json] [--titles] [--jobs N] [--] PATH...\n"
+  return "Usage: kestrix [--json] [--titles] [--stats] [--hash] [--jobs N] [--] PATH...\n"
          "Lists the levels of WAD files: of each WAD named, of the WADs in each zip\n"
          "archive (PK3s too), and of those in each folder, walked with all below it.\n"
          "\n"
          "      --json      write JSON Lines, one object a WAD\n"
          "      --titles    give each level its title, from the WAD's MAPINFO,\n"
          "                  DEHACKED and other title lumps, one level a line\n"
+         "      --stats     give each level's counts of things, monsters, items and\n"
+         "                  secrets, and each WAD's game and source port\n"
+         "      --hash      give each WAD's MD5 and SHA-256, and the IWAD release\n"
+         "                  they are\n"
          "  -j, --jobs N    read N files at a time (default: the processors available)\n"
          "  -h, --help      show this help and exit\n"
          "      --version   show the version and exit\n"

@@ -1,4 +1,5 @@
-// The command line: kestrix [--json] [--titles] [--jobs N] [--] PATH..., with
+// The command line: kestrix [--json] [--titles] [--stats] [--hash] [--jobs N]
+// [--] PATH..., with
 // --help and --version, GNU style: options may stand anywhere before "--",
 // "--jobs=N" as well as "--jobs N", and -h, "-j N" and "-jN" as getopt_long
 // gives them.
@@ -18,6 +19,8 @@ struct CommandLine {
   Action action = Action::kList;
   bool json = false;
   bool titles = false;      // Each level with its title, from the title lumps.
+  bool stats = false;       // What each map holds; the WAD's game and port.
+  bool hash = false;        // Each WAD's MD5 and SHA-256, and its IWAD release.
   std::optional<int> jobs;  // Files at a time; unset: the processors.
   std::vector<std::string> paths;
 };

@@ -12,12 +12,14 @@ Result<CommandLine> Parse(std::vector<std::string_view> arguments) {
 }
 
 TEST(CommandLineTest, TakesOptionsAnywhereBeforeTheEndOfOptions) {
-  Result<CommandLine> line = Parse({"a.wad", "--json", "--jobs", "3", "b", "--jobs=12", "--titles",
-                                    "--", "--x", "-", "--json", "--titles"});
+  Result<CommandLine> line = Parse({"a.wad", "--json", "--jobs", "3", "b", "--hash", "--jobs=12",
+                                    "--titles", "--stats", "--", "--x", "-", "--json", "--titles"});
   ASSERT_TRUE(line.ok()) << line.error().reason;
   EXPECT_EQ(line->action, CommandLine::Action::kList);
   EXPECT_TRUE(line->json);
   EXPECT_TRUE(line->titles);
+  EXPECT_TRUE(line->stats);
+  EXPECT_TRUE(line->hash);
   EXPECT_EQ(line->jobs, 12);
   EXPECT_EQ(line->paths,
             (std::vector<std::string>{"a.wad", "b", "--x", "-", "--json", "--titles"}));
@@ -25,6 +27,8 @@ TEST(CommandLineTest, TakesOptionsAnywhereBeforeTheEndOfOptions) {
   ASSERT_TRUE(plain.ok());
   EXPECT_FALSE(plain->json);
   EXPECT_FALSE(plain->titles);
+  EXPECT_FALSE(plain->stats);
+  EXPECT_FALSE(plain->hash);
   EXPECT_EQ(plain->jobs, std::nullopt);
   EXPECT_EQ(plain->paths, (std::vector<std::string>{"-", ""}));
 }
@@ -81,6 +85,8 @@ TEST(CommandLineTest, SaysWhatIsWrongWithAUsage) {
       {{"--jobs", "99999999999", "a"},
        "--jobs takes a whole number of at least 1, not '99999999999'"},
       {{"--JSON", "a"}, "unknown option '--JSON'"},
+      {{"--stat", "a"}, "unknown option '--stat'"},
+      {{"--hash=md5", "a"}, "unknown option '--hash=md5'"},
   };
   for (const auto& c : cases) {
     Result<CommandLine> line = Parse(c.arguments);

@@ -53,7 +53,10 @@ struct SharedArchive {
 // What the jobs' threads share.
 struct Jobs {
   Jobs(PathWalk& walk, OrderedOutput& output, const CommandLine& line)
-      : walk(walk), output(output), forms(ChosenForms(line)), asked{.titles = line.titles} {}
+      : walk(walk),
+        output(output),
+        forms(ChosenForms(line)),
+        asked{.titles = line.titles, .stats = line.stats, .hash = line.hash} {}
   PathWalk& walk;
   OrderedOutput& output;
   const std::vector<const OutputForm*> forms;
@@ -68,6 +71,8 @@ struct Jobs {
   std::condition_variable helpWanted;
   std::size_t threads = 1;
   std::atomic<bool> sawError{false};
+  std::atomic<bool> unwritten{false};             // A job could write nothing, for want of memory.
+  TextFilesBeside textFiles{SystemFileSystem()};  // Those of --stats, listed once a folder.
 };
 
 // Takes the next item of the walk and its place in the order: false once
@@ -79,8 +84,13 @@ bool TakeItem(Jobs& jobs, WalkItem& item, std::uint64_t& sequence) {
   try {
     taken = jobs.walk.Next(item);
   } catch (const std::exception& exception) {
-    // The walk cannot go on; what it gave stays.
-    item = {WalkItem::Kind::kError, "", Error{std::string("walk ended: ") + exception.what()}};
+    // The walk cannot go on; what it gave stays. Without memory for the
+    // reason, the words alone, which need none.
+    try {
+      item = {WalkItem::Kind::kError, "", Error{std::string("walk ended: ") + exception.what()}};
+    } catch (const std::exception&) {
+      item = {WalkItem::Kind::kError, "", Error{"walk ended"}};
+    }
     jobs.walkEnded = true;
     taken = true;
   }
@@ -114,10 +124,12 @@ void ListPart(Jobs& jobs, SharedArchive& shared, MemberPart& part, DirectoryRead
   try {
     JobWriter writer(jobs.forms, output);
     Listing listing(writer.Writer(), jobs.asked, reader, [&output] { output.PublishPart(); });
+    listing.FindTextFilesIn(&jobs.textFiles);
     shared.members.List(part, listing);
     if (listing.SawError()) jobs.sawError = true;
   } catch (const std::exception&) {
     jobs.sawError = true;
+    jobs.unwritten = true;
   }
   // The archive's job waits for this part before it ends.
   shared.parts.FinishPart(part.index);
@@ -196,13 +208,15 @@ class JobsSharing final : public MemberSharing {
 };
 
 // Lists one item into its output; nothing that it meets escapes. A job
-// whose writers cannot be made writes nothing, and the exit code says so.
-// With sharing, an archive's members are listed on the other threads too.
+// whose writers cannot be made, or that has no memory for its error, writes
+// nothing: the exit code says so, and a line at the run's end. With sharing, an archive's members
+// are listed on the other threads too.
 void ListJob(Jobs& jobs, const WalkItem& item, DirectoryReader& reader, JobOutput& output,
              bool sharing = false) {
   try {
     JobWriter writer(jobs.forms, output);
     Listing listing(writer.Writer(), jobs.asked, reader, [&output] { output.PublishPart(); });
+    listing.FindTextFilesIn(&jobs.textFiles);
     JobsSharing shared(jobs, output);
     if (sharing) listing.ShareMembersWith(&shared);
     try {
@@ -212,11 +226,14 @@ void ListJob(Jobs& jobs, const WalkItem& item, DirectoryReader& reader, JobOutpu
         listing.Abandon({item.path, std::nullopt},
                         Error{std::string("cannot be listed: ") + exception.what()});
       } catch (const std::exception&) {
+        jobs.sawError = true;
+        jobs.unwritten = true;
       }
     }
     if (listing.SawError()) jobs.sawError = true;
   } catch (const std::exception&) {
     jobs.sawError = true;
+    jobs.unwritten = true;
   }
 }
 
@@ -247,9 +264,17 @@ bool HelpWithAnArchive(Jobs& jobs, DirectoryReader& reader) {
 }
 
 // A job's thread: lists items until the walk has ended, and first the
-// members of an archive that other jobs are listing.
-void RunJobs(Jobs& jobs) {
-  DirectoryReader reader;
+// members of an archive that other jobs are listing; with a reader it makes
+// itself, whose reads into its block go faster than into one another thread
+// made (docs/performance.md, "A thread's own reader"); where it finds no
+// memory for it, with reserved, made for it before it started.
+void RunJobs(Jobs& jobs, DirectoryReader* reserved) {
+  std::unique_ptr<DirectoryReader> own;
+  try {
+    own = std::make_unique<DirectoryReader>();
+  } catch (const std::exception&) {
+  }
+  DirectoryReader& reader = own ? *own : *reserved;
   WalkItem item;
   std::uint64_t sequence = 0;
   for (;;) {
@@ -384,9 +409,15 @@ int RunKestrixOrThrow(const std::vector<std::string_view>& arguments) {
   jobs.threads = static_cast<std::size_t>(threads);
   std::vector<std::thread> workers;
   workers.reserve(static_cast<std::size_t>(threads));
+  // A reader made for each thread before it starts, so that a thread that
+  // would find no memory for its own is one that cannot start; freed once
+  // the threads have ended.
+  std::vector<std::unique_ptr<DirectoryReader>> reserves;
+  reserves.reserve(static_cast<std::size_t>(threads));
   for (int i = 0; i < threads; ++i) {
     try {
-      workers.emplace_back(RunJobs, std::ref(jobs));
+      reserves.push_back(std::make_unique<DirectoryReader>());
+      workers.emplace_back(RunJobs, std::ref(jobs), reserves.back().get());
     } catch (const std::exception&) {
       // No room for another thread (its stack, under a limit of address
       // space or of processes): the run goes on with those that started.
@@ -414,6 +445,9 @@ int RunKestrixOrThrow(const std::vector<std::string_view>& arguments) {
       EndProcess(kExitNotAllRead);
   }
   for (std::thread& worker : workers) worker.join();
+  if (jobs.unwritten) {
+    WriteStandardError("kestrix: a path could not be listed: no memory to write its listing\n");
+  }
   return jobs.sawError ? kExitNotAllRead : kExitAllRead;
 }
 

@@ -165,7 +165,12 @@ void LevelSink::AddLevels(std::span<const FoundLevel> levels) {
   for (const FoundLevel& level : levels) AddLevel(level.AsLevel());
 }
 
-void LevelScanner::AddLevel(std::uint64_t marker, LevelFormat format) {
+void LevelSink::AddLevelsAt(std::span<const FoundLevel> levels, std::span<const LevelExtent>) {
+  AddLevels(levels);
+}
+
+template <bool kExtents>
+void LevelScanner::AddLevel(std::uint64_t marker, LevelFormat format, LevelExtent extent) {
   FoundLevel& level = levels_[heldLevels_];
   for (std::size_t i = 0; i < kLumpNameSize; ++i) {
     level.nameBytes[i] = static_cast<char>(marker >> (8 * i));
@@ -175,15 +180,34 @@ void LevelScanner::AddLevel(std::uint64_t marker, LevelFormat format) {
   const std::uint64_t zeros = (marker - 0x0101010101010101) & ~marker & 0x8080808080808080;
   level.nameLength = static_cast<std::uint8_t>(std::countr_zero(zeros) / 8);
   level.format = format;
+  if constexpr (kExtents) extents_[heldLevels_] = extent;
   if (++heldLevels_ == kBatchSize) GiveLevels();
 }
 
 void LevelScanner::GiveLevels() {
-  sink_.AddLevels(std::span<const FoundLevel>(levels_, heldLevels_));
+  const std::span<const FoundLevel> levels(levels_, heldLevels_);
+  if (withExtents_) {
+    sink_.AddLevelsAt(levels, std::span<const LevelExtent>(extents_, heldLevels_));
+  } else {
+    sink_.AddLevels(levels);
+  }
   heldLevels_ = 0;
 }
 
 void LevelScanner::Scan(const unsigned char* entries, std::size_t count) {
+  if (withExtents_) {
+    ScanWithExtents(entries, count);
+  } else {
+    ScanBlock<false>(entries, count);
+  }
+}
+
+void LevelScanner::ScanWithExtents(const unsigned char* entries, std::size_t count) {
+  ScanBlock<true>(entries, count);
+}
+
+template <bool kExtents>
+void LevelScanner::ScanBlock(const unsigned char* entries, std::size_t count) {
   // A loop for each state, in locals that stay in registers over the block.
   // The usual case goes straight on: a run of map lumps ends at the next
   // level's marker, which THINGS and the next run follow (docs/performance.md).
@@ -191,12 +215,19 @@ void LevelScanner::Scan(const unsigned char* entries, std::size_t count) {
   const unsigned char* const end = entries + count * kDirectoryEntrySize;
   std::uint64_t candidate = candidate_;
   std::uint64_t marker = marker_;
+  std::uint32_t markerIndex = markerIndex_;
   std::uint32_t lumps = lumps_;
   std::uint64_t name = 0;
   std::uint32_t bit = 0;
   std::size_t next = nextLump_;
   std::size_t inOrder = 0;
   std::size_t reached = 0;
+  // The directory index of the entry at, for the extents.
+  const std::uint64_t firstIndex = nextIndex_;
+  const auto indexOf = [entries, firstIndex](const unsigned char* at) {
+    return static_cast<std::uint32_t>(firstIndex +
+                                      static_cast<std::size_t>(at - entries) / kDirectoryEntrySize);
+  };
   switch (state_) {
     case State::kBinaryRun:
       goto binaryRun;
@@ -231,7 +262,9 @@ outOfOrder:
     entry += kDirectoryEntrySize;
     goto binaryRun;
   }
-  if ((lumps & kRequiredBits) == kRequiredBits) AddLevel(marker, BinaryFormatOf(lumps));
+  if ((lumps & kRequiredBits) == kRequiredBits) {
+    AddLevel<kExtents>(marker, BinaryFormatOf(lumps), {markerIndex, kExtents ? indexOf(entry) : 0});
+  }
   // The entry that ended the run is the candidate marker: a level's, most
   // often, with THINGS and the rest of its run in order after it.
   candidate = name;
@@ -241,6 +274,7 @@ outOfOrder:
       std::min(static_cast<std::size_t>(end - entry), kMapLumpCount * kDirectoryEntrySize));
   if (inOrder != 0) {
     marker = candidate;
+    if constexpr (kExtents) markerIndex = indexOf(entry) - 1;
     next = inOrder / kDirectoryEntrySize;
     lumps = (std::uint32_t{1} << next) - 1;
     entry += inOrder;
@@ -260,6 +294,7 @@ candidateMarker:
   entry += kDirectoryEntrySize;
   if (bit & kMapLumpBits) {
     marker = candidate;
+    if constexpr (kExtents) markerIndex = indexOf(entry) - 2;
     lumps = bit;
     next = static_cast<std::size_t>(std::countr_zero(bit)) + 1;
     goto binaryRun;
@@ -268,6 +303,7 @@ candidateMarker:
     marker = candidate;
     textmapIndex_ =
         nextIndex_ + static_cast<std::uint64_t>(entry - entries) / kDirectoryEntrySize - 1;
+    if constexpr (kExtents) markerIndex = static_cast<std::uint32_t>(textmapIndex_ - 1);
     goto udmfRun;
   }
   // TEXTMAP once no ENDMAP follows, or ENDMAP: a candidate like any other.
@@ -281,7 +317,7 @@ udmfRun:
     state_ = State::kUdmfRun;
     goto done;
   }
-  AddLevel(marker, LevelFormat::kUdmf);
+  AddLevel<kExtents>(marker, LevelFormat::kUdmf, {markerIndex, kExtents ? indexOf(entry) + 1 : 0});
   entry += kDirectoryEntrySize;
 noCandidate:
   // The entry after a level's ENDMAP, or the directory's first, is a
@@ -296,6 +332,7 @@ noCandidate:
 done:
   candidate_ = candidate;
   marker_ = marker;
+  markerIndex_ = markerIndex;
   lumps_ = lumps;
   nextLump_ = next;
   nextIndex_ += count;
@@ -306,7 +343,8 @@ bool LevelScanner::FinishDirectory() {
   switch (state_) {
     case State::kBinaryRun:
       if ((lumps_ & kRequiredBits) == kRequiredBits) {
-        AddLevel(marker_, BinaryFormatOf(lumps_));
+        AddLevel<true>(marker_, BinaryFormatOf(lumps_),
+                       {markerIndex_, static_cast<std::uint32_t>(nextIndex_)});
         GiveLevels();
       }
       break;

@@ -56,6 +56,15 @@ struct FoundLevel {
   }
 };
 
+// Where a level found lies in its directory, as entry indexes: its marker
+// entry, and one past the last entry of its map data (the entry that ended
+// a binary run, or the one after ENDMAP).
+struct LevelExtent {
+  std::uint32_t marker;
+  std::uint32_t end;
+  bool operator==(const LevelExtent&) const = default;
+};
+
 // Takes the levels that a walk over a directory finds, in directory order.
 class LevelSink {
  public:
@@ -63,6 +72,13 @@ class LevelSink {
   // Takes the levels in order, as AddLevel takes each. The walk gives them
   // so, a batch at a time, which the output forms take faster.
   virtual void AddLevels(std::span<const FoundLevel> levels);
+  // True when the sink takes each level's extent: the walk then calls
+  // AddLevelsAt in place of AddLevels, and keeps the extents, which costs
+  // it a few instructions a level.
+  virtual bool WantsExtents() const { return false; }
+  // Takes the levels as AddLevels does, with each one's extent beside it.
+  virtual void AddLevelsAt(std::span<const FoundLevel> levels,
+                           std::span<const LevelExtent> extents);
 
  protected:
   ~LevelSink() = default;
@@ -76,7 +92,7 @@ class LevelSink {
 // begun.
 class LevelScanner {
  public:
-  explicit LevelScanner(LevelSink& sink) : sink_(sink) {}
+  explicit LevelScanner(LevelSink& sink) : sink_(sink), withExtents_(sink.WantsExtents()) {}
 
   // Takes the next count entries, kDirectoryEntrySize bytes each.
   void Scan(const unsigned char* entries, std::size_t count);
@@ -101,19 +117,31 @@ class LevelScanner {
   // The levels that the scanner holds at most before it gives them.
   static constexpr std::size_t kBatchSize = 128;
 
-  // Takes the marker as a level of the format, for the sink.
-  void AddLevel(std::uint64_t marker, LevelFormat format);
+  // Scan, keeping each level's extent or not: two loops of one source, so
+  // that the walk without extents does no work for them.
+  template <bool kExtents>
+  void ScanBlock(const unsigned char* entries, std::size_t count);
+  // Scan with extents, apart from the walk without them, whose loops the
+  // compiler then lays out as if this were not there.
+  [[gnu::noinline, gnu::flatten]] void ScanWithExtents(const unsigned char* entries,
+                                                       std::size_t count);
+  // Takes the marker as a level of the format, lying at extent, for the sink.
+  template <bool kExtents>
+  void AddLevel(std::uint64_t marker, LevelFormat format, LevelExtent extent);
   // Gives the levels held to the sink.
   void GiveLevels();
 
   LevelSink& sink_;
+  const bool withExtents_;
   FoundLevel levels_[kBatchSize];  // The levels found and not yet given.
+  LevelExtent extents_[kBatchSize];
   std::size_t heldLevels_ = 0;
   State state_ = State::kNoCandidate;
-  std::uint64_t candidate_ = 0;  // Name bytes of the candidate marker.
-  std::uint64_t marker_ = 0;     // Name bytes of the marker of the run.
-  std::uint32_t lumps_ = 0;      // The map lumps of the binary run, one bit each.
-  std::size_t nextLump_ = 0;     // The bit of the map lump likely next in the run.
+  std::uint64_t candidate_ = 0;    // Name bytes of the candidate marker.
+  std::uint64_t marker_ = 0;       // Name bytes of the marker of the run.
+  std::uint32_t markerIndex_ = 0;  // Its index, with extents.
+  std::uint32_t lumps_ = 0;        // The map lumps of the binary run, one bit each.
+  std::size_t nextLump_ = 0;       // The bit of the map lump likely next in the run.
   std::uint64_t nextIndex_ = 0;
   std::uint64_t textmapIndex_ = 0;    // Where the UDMF run being looked at began.
   bool noEndmapFromTextmap_ = false;  // No ENDMAP follows textmapIndex_.

@@ -4,9 +4,11 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "kestrix/formats/memory_source.h"
 #include "kestrix/formats/titles/ascii_case.h"
+#include "kestrix/listing/archive_root.h"
 #include "kestrix/listing/title_sources.h"
 #include "kestrix/listing/wad_listing.h"
 
@@ -34,15 +36,6 @@ std::optional<std::string_view> TopLevelMapFileName(std::string_view name) {
 std::string MapMemberLevelName(std::string_view fileName) {
   return UpperAscii(fileName.substr(0, fileName.rfind('.')));
 }
-
-// Takes the format of the first level a walk finds.
-class FirstLevelFormat final : public LevelSink {
- public:
-  void AddLevel(const Level& level) override {
-    if (!format) format = level.format;
-  }
-  std::optional<LevelFormat> format;
-};
 
 }  // namespace
 
@@ -90,36 +83,6 @@ class SharedWalk {
 };
 
 namespace {
-
-// Lists the map member, a WAD that start says: one level named after the
-// member, titled from the archive's title files alone.
-void ListMapMember(ByteSource& member, const WadStart& start, std::string_view fileName,
-                   Listing& listing, const ArchiveTitleFiles* titles) {
-  if (std::optional<Error> cut = CutWadHeader(member)) {
-    listing.WriteError(start.where, *cut);
-    return;
-  }
-  FirstLevelFormat first;
-  Status read = listing.Reader().ReadLevels(member, first);
-  const bool titled = titles != nullptr;
-  listing.BeginWad(start);
-  if (first.format) {
-    const std::string name = MapMemberLevelName(fileName);
-    FoundLevel level{};
-    level.format = *first.format;
-    const std::string_view names[] = {name};
-    LevelTitle title;
-    std::span<const LevelTitle> levelTitles;
-    if (titled) {
-      title = titles->root.titles.TitleOf(name);
-      levelTitles = {&title, 1};
-    }
-    listing.AddLevels({{&level, 1}, names, levelTitles});
-  }
-  std::span<const std::string> warnings;
-  if (titled) warnings = titles->root.warnings;
-  listing.EndWad({warnings, read ? nullptr : &read.error()});
-}
 
 void ListArchiveSerially(Archive& archive, const ArchivePlace& place, Listing& listing,
                          bool& heldWads);
@@ -171,8 +134,7 @@ void ListInnerArchive(std::unique_ptr<ByteSource> source, const ArchiveMember& m
 
 // Lists the member open in source.
 void ListOpenMember(std::unique_ptr<ByteSource> source, const ArchiveMember& member,
-                    const ArchivePlace& place, Listing& listing,
-                    const ArchiveTitleFiles* titleFiles) {
+                    const ArchivePlace& place, Listing& listing, const ArchiveRoot& root) {
   const ListedPath where{place.path, member.name, place.within};
   if (ArchiveFormatNamedBy(member.name) != nullptr) {
     ListInnerArchive(std::move(source), member, place, where, listing);
@@ -189,9 +151,10 @@ void ListOpenMember(std::unique_ptr<ByteSource> source, const ArchiveMember& mem
   if (!type) {
     listing.WriteError(where, Error{"not a WAD file"});
   } else if (std::optional<std::string_view> fileName = TopLevelMapFileName(member.name)) {
-    ListMapMember(*source, {where, *type}, *fileName, listing, titleFiles);
+    ListMapMember(*source, {where, *type}, MapMemberLevelName(*fileName), listing, &root,
+                  listing.Asked().titles ? &root.titleFiles.root : nullptr);
   } else {
-    ListWad(*source, {where, *type}, listing, titleFiles);
+    ListWad(*source, {where, *type}, listing, &root);
   }
 }
 
@@ -209,23 +172,46 @@ void ListArchiveSerially(Archive& archive, const ArchivePlace& place, Listing& l
 
 ArchiveMembers::ArchiveMembers(Archive& archive, const ArchivePlace& place, Listing& owner)
     : archive_(archive), place_(place), walk_(std::make_unique<SharedWalk>(archive)) {
-  if (!owner.Asked().titles) return;
-  titled_ = true;
-  titleFiles_.fetch = [this](std::span<const std::string> names) {
-    std::lock_guard lock(lock_);
-    return walk_->LookUp([names](Archive& walked) { return FetchArchiveMembers(walked, names); });
-  };
+  const AskedFacts& asked = owner.Asked();
   JobBudget* budget = &owner.Budget();
-  try {
-    const HeldTitleLumps files =
-        walk_->LookUp([budget](Archive& walked) { return ReadArchiveTitleFiles(walked, budget); });
-    const HeldTitleLumps* const sets[] = {&files};
-    titleFiles_.root = ResolveHeldTitles(sets, titleFiles_.fetch, nullptr, budget);
-  } catch (const std::exception& exception) {
-    // No memory for them (std::bad_alloc): the WADs are listed without.
-    titleFiles_.root = ResolvedTitles();
-    titleFiles_.root.warnings.push_back(std::string("the archive's title files not read: ") +
-                                        exception.what());
+  // The archive a text file's name is matched with: the innermost.
+  root_.path = place.within.empty() ? place.path : place.within.back();
+  if (asked.titles || asked.stats) {
+    try {
+      // With --stats alone, the patches are the title files read.
+      const std::optional<TitleLumpKind> only =
+          asked.titles ? std::nullopt : std::optional(TitleLumpKind::kDehacked);
+      HeldTitleLumps files = walk_->LookUp(
+          [budget, only](Archive& walked) { return ReadArchiveTitleFiles(walked, budget, only); });
+      if (asked.titles) {
+        root_.titleFiles.fetch = [this](std::span<const std::string> names) {
+          std::lock_guard lock(lock_);
+          return walk_->LookUp(
+              [names](Archive& walked) { return FetchArchiveMembers(walked, names); });
+        };
+        const HeldTitleLumps* const sets[] = {&files};
+        root_.titleFiles.root = ResolveHeldTitles(sets, root_.titleFiles.fetch, nullptr, budget);
+      }
+      if (asked.stats) root_.patches = std::move(files);
+    } catch (const std::exception& exception) {
+      // No memory for them (std::bad_alloc): the WADs are listed without.
+      root_.titleFiles.root = ResolvedTitles();
+      root_.titleFiles.root.warnings.push_back(std::string("the archive's title files not read: ") +
+                                               exception.what());
+      root_.patches = HeldTitleLumps();
+    }
+  }
+  if (asked.stats) {
+    walk_->LookUp([this](Archive& walked) { ReadArchiveTextFileNames(walked, root_); });
+    root_.readMember = [this](std::string_view name, std::size_t maxBytes) {
+      std::lock_guard lock(lock_);
+      if (!lastText_ || lastText_->first != name) {
+        lastText_.emplace(std::string(name), walk_->LookUp([&](Archive& walked) {
+          return ReadArchiveMemberStart(walked, name, maxBytes);
+        }));
+      }
+      return lastText_->second;
+    };
   }
 }
 
@@ -274,8 +260,7 @@ void ArchiveMembers::List(MemberPart& part, Listing& listing) const {
     return;
   }
   try {
-    ListOpenMember(std::move(*part.source), part.member, place_, listing,
-                   titled_ ? &titleFiles_ : nullptr);
+    ListOpenMember(std::move(*part.source), part.member, place_, listing, root_);
   } catch (const std::exception& exception) {
     // No memory for this member (std::bad_alloc): the members after it
     // are still listed.

@@ -20,6 +20,12 @@
 // alone (docs/level-titles.md, "In kestrix"). The includes they name are
 // looked up in the archive from its start, and the listing's walk goes on
 // from where it was.
+//
+// With statistics, the DEHACKED and BEX files at the root are read so (all
+// the title files with titles), and a WAD member's levels are counted with
+// their thing changes first; the names of the .txt files at the root are
+// read in a walk of their own, and a WAD's text file, chosen among them, is
+// read through a lookup too.
 #ifndef KESTRIX_KESTRIX_LISTING_ARCHIVE_LISTING_H_
 #define KESTRIX_KESTRIX_LISTING_ARCHIVE_LISTING_H_
 
@@ -28,8 +34,11 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 
+#include "kestrix/listing/archive_root.h"
 #include "kestrix/listing/listing.h"
 #include "kestrix/listing/title_sources.h"
 #include "kestrix/sources/archive.h"
@@ -76,8 +85,9 @@ class ArchiveMembers {
   const ArchivePlace place_;
   mutable std::mutex lock_;  // Over the walk, its counts, and the titles' lookups.
   std::unique_ptr<SharedWalk> walk_;
-  bool titled_ = false;
-  ArchiveTitleFiles titleFiles_;
+  ArchiveRoot root_;  // What its WADs take from its root.
+  // The text file read last, which the WADs of an archive mostly share.
+  std::optional<std::pair<std::string, std::optional<std::string>>> lastText_;
   std::uint64_t parts_ = 0;
   bool ended_ = false;
   bool heldWads_ = false;

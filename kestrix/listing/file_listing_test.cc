@@ -8,6 +8,7 @@
 
 #include "tests/support/memory_file_system.h"
 #include "tests/support/memory_source.h"
+#include "tests/support/recording_source.h"
 #include "tests/support/recording_writer.h"
 #include "tests/support/zip_writer.h"
 #include "tools/wad_builder.h"
@@ -79,32 +80,6 @@ TEST(FileListingTest, ReportsAFileThatCannotBeOpenedAndTheErrorsOfTheWalk) {
       Listed(files, {WalkItem::Kind::kError, "a/b", Error{"folder loop: the same folder as a"}}),
       "a/b: error: folder loop: the same folder as a\n");
 }
-
-// A WAD in memory that notes the stretches of it that are read.
-class RecordingSource final : public ByteSource {
- public:
-  explicit RecordingSource(std::string bytes) : bytes_(std::move(bytes)) {}
-  Result<std::size_t> Read(unsigned char* bytes, std::size_t size) override {
-    Result<std::size_t> read = bytes_.Read(bytes, size);
-    if (read && *read > 0) {
-      reads.push_back({position_, position_ + *read});
-      position_ += *read;
-    }
-    return read;
-  }
-  Status Seek(std::uint64_t offset) override {
-    position_ = offset;
-    return bytes_.Seek(offset);
-  }
-  std::uint64_t Size() const override { return bytes_.Size(); }
-
-  // The stretches read, each from its start to its end.
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> reads;
-
- private:
-  MemorySource bytes_;
-  std::uint64_t position_ = 0;
-};
 
 TEST(FileListingTest, ReadsLumpDataOnlyWithTitles) {
   std::vector<NamedLump> lumps = EmptyLumps(LevelLumps("MAP01"));

@@ -7,3 +7,14 @@ void Listing::Abandon(const ListedPath& where, const Error& error) {
     WriteError(where, error);
   }
 }
+
+MapReader& Listing::Maps() {
+  if (!maps_) maps_ = std::make_unique<MapReader>();
+  return *maps_;
+}
+
+Result<WadHasher*> Listing::Hasher() {
+  if (!hasher_) hasher_.emplace(WadHasher::Start());
+  if (!*hasher_) return hasher_->error();
+  return &hasher_->value();
+}

@@ -7,12 +7,17 @@
 #define KESTRIX_KESTRIX_LISTING_LISTING_H_
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 
+#include "kestrix/formats/maps/map_reader.h"
+#include "kestrix/formats/wad_facts/wad_hasher.h"
 #include "kestrix/formats/wad_reader.h"
 #include "kestrix/listing/asked_facts.h"
 #include "kestrix/listing/job_budget.h"
 #include "kestrix/listing/listing_writer.h"
+#include "kestrix/listing/text_files_beside.h"
 
 class ArchiveMembers;
 class Listing;
@@ -42,6 +47,15 @@ class Listing {
   DirectoryReader& Reader() { return reader_; }
   // The memory the job may still hold for what it gathers.
   JobBudget& Budget() { return budget_; }
+  // What the maps of --stats are read with, made when first asked for.
+  MapReader& Maps();
+  // What the WADs of --hash are hashed with, made when first asked for; an
+  // Error when libgcrypt cannot hash.
+  Result<WadHasher*> Hasher();
+  // Where the text files beside WADs on disk are found (outliving this);
+  // null: nowhere.
+  TextFilesBeside* TextFiles() const { return textFiles_; }
+  void FindTextFilesIn(TextFilesBeside* textFiles) { textFiles_ = textFiles; }
   // The jobs that an archive's members may be shared with; null: none.
   MemberSharing* Sharing() const { return sharing_; }
   void ShareMembersWith(MemberSharing* sharing) { sharing_ = sharing; }
@@ -83,7 +97,10 @@ class Listing {
   DirectoryReader& reader_;
   const std::function<void()> partEnded_;
   MemberSharing* sharing_ = nullptr;
+  TextFilesBeside* textFiles_ = nullptr;
   JobBudget budget_;
+  std::unique_ptr<MapReader> maps_;
+  std::optional<Result<WadHasher>> hasher_;
   bool inWad_ = false;
   bool sawError_ = false;
 };

@@ -14,10 +14,17 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kestrix/formats/level_rule.h"
+#include "kestrix/formats/maps/map_tally.h"
+#include "kestrix/formats/maps/port_features.h"
 #include "kestrix/formats/result.h"
 #include "kestrix/formats/titles/level_titles.h"
+#include "kestrix/formats/wad_facts/game_decision.h"
+#include "kestrix/formats/wad_facts/iwad_releases.h"
+#include "kestrix/formats/wad_facts/text_file.h"
+#include "kestrix/formats/wad_facts/wad_hasher.h"
 #include "kestrix/formats/wad_reader.h"
 
 // What a part of the listing is about: a path as named or found in a walk,
@@ -46,6 +53,8 @@ struct LevelBatch {
   std::span<const std::string_view> names = {};
   // Each level's title and the kind of lump it came from (--titles).
   std::span<const LevelTitle> titles = {};
+  // Each level's statistics (--stats); none where they are not known.
+  std::span<const std::optional<MapStats>> stats = {};
 
   // The level at index, its name from names when they are given; valid
   // while the batch's spans are.
@@ -55,14 +64,41 @@ struct LevelBatch {
   }
 };
 
+// A WAD's idgames text file: its name as found (a member's at the archive's
+// root, a file's in its folder) and its Key : value fields.
+struct WadTextFile {
+  std::string name;
+  std::vector<TextFileField> fields;
+};
+
+// What --stats tells of a WAD as a whole: the game it is made for (none
+// when nothing tells) and the port it needs, each with the evidence that
+// decided, and its text file (none when it has none).
+struct WadPlayFacts {
+  std::optional<GameDecision> game;
+  PortDecision port;
+  std::optional<WadTextFile> textFile;
+};
+
+// What --hash tells of a WAD: the digests of its bytes (none when they
+// could not all be read) and the IWAD release they are (null: none).
+struct WadHashFacts {
+  std::optional<WadDigests> digests;
+  const IwadRelease* release = nullptr;
+};
+
 // The end of a WAD's listing, with what is known once its directory has
 // been read.
 struct WadEnd {
-  // What reading the WAD's facts warned of (its title lumps): no error, the
-  // exit code stays.
+  // What reading the WAD's facts warned of (its title lumps, its maps): no
+  // error, the exit code stays.
   std::span<const std::string> warnings = {};
   // The damage or the failed read that cut the WAD short; null: none.
   const Error* error = nullptr;
+  // The WAD's game, port and text file (--stats); null when not asked.
+  const WadPlayFacts* play = nullptr;
+  // The WAD's digests (--hash); null when not asked.
+  const WadHashFacts* hash = nullptr;
 };
 
 // An archive that holds no WAD, and its format as the table of archive

@@ -207,11 +207,14 @@ void TitleLumpNotes::TakeEntries(const unsigned char* entries, std::size_t count
   }
 }
 
-HeldTitleLumps TitleLumpNotes::Read(ByteSource& wad, JobBudget* budget) const {
+HeldTitleLumps TitleLumpNotes::Read(ByteSource& wad, JobBudget* budget,
+                                    std::optional<TitleLumpKind> only) const {
   HeldTitleLumps held(budget);
   // Read in the order of their offsets, then put back in the directory's.
-  std::vector<std::size_t> order(notes_.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < notes_.size(); ++i) {
+    if (!only || notes_[i].kind == *only) order.push_back(i);
+  }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return notes_[a].offset < notes_[b].offset;
   });
@@ -321,7 +324,8 @@ std::vector<std::optional<std::string>> FetchArchiveMembers(Archive& archive,
   return fetched;
 }
 
-HeldTitleLumps ReadArchiveTitleFiles(Archive& archive, JobBudget* budget) {
+HeldTitleLumps ReadArchiveTitleFiles(Archive& archive, JobBudget* budget,
+                                     std::optional<TitleLumpKind> only) {
   HeldTitleLumps held(budget);
   if (!archive.Rewind()) return held;
   ArchiveMember member;
@@ -329,7 +333,7 @@ HeldTitleLumps ReadArchiveTitleFiles(Archive& archive, JobBudget* budget) {
     Result<bool> next = archive.NextMember(member);
     if (!next || !*next) return held;
     const std::optional<TitleLumpKind> kind = TitleLumpKindOf(member.name);
-    if (!kind) continue;
+    if (!kind || (only && *kind != *only)) continue;
     Result<std::unique_ptr<ByteSource>> source = archive.OpenMember();
     if (!source) {
       held.warnings.push_back(member.name + ": " + source.error().reason + "; not read");
@@ -339,9 +343,8 @@ HeldTitleLumps ReadArchiveTitleFiles(Archive& archive, JobBudget* budget) {
   }
 }
 
-ResolvedTitles ResolveWadTitles(ByteSource& wad, const TitleLumpNotes& notes,
+ResolvedTitles ResolveWadTitles(ByteSource& wad, const HeldTitleLumps& own,
                                 const ArchiveTitleFiles* archiveFiles, JobBudget* budget) {
-  const HeldTitleLumps own = notes.Read(wad, budget);
   const HeldTitleLumps* const sets[] = {&own};
   std::uint64_t searchEntriesLeft = kMaxIncludeSearchEntries;
   const FetchIncludes fetch = [&](std::span<const std::string> names) {

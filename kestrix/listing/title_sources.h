@@ -98,10 +98,11 @@ class TitleLumpNotes final : public DirectoryObserver {
  public:
   void TakeEntries(const unsigned char* entries, std::size_t count, std::uint64_t first) override;
 
-  // Reads the lumps noted from wad, in the order of their offsets (so that
-  // a compressed member is read once for them), within budget (null: none);
-  // held in the directory's order.
-  HeldTitleLumps Read(ByteSource& wad, JobBudget* budget = nullptr) const;
+  // Reads the lumps noted from wad (those of the kind only, when given), in
+  // the order of their offsets (so that a compressed member is read once for
+  // them), within budget (null: none); held in the directory's order.
+  HeldTitleLumps Read(ByteSource& wad, JobBudget* budget = nullptr,
+                      std::optional<TitleLumpKind> only = std::nullopt) const;
 
  private:
   struct Note {
@@ -151,18 +152,20 @@ struct ArchiveTitleFiles {
   FetchIncludes fetch;
 };
 
-// Reads the title files at the root of archive, walking it from the start,
-// within budget (null: none). A directory that cannot be walked to its end
-// gives the files before the damage: the listing reports the damage.
-HeldTitleLumps ReadArchiveTitleFiles(Archive& archive, JobBudget* budget = nullptr);
+// Reads the title files at the root of archive, walking it from the start:
+// those of the kind only, when given; within budget (null: none). A
+// directory that cannot be walked to its end gives the files before the
+// damage: the listing reports the damage.
+HeldTitleLumps ReadArchiveTitleFiles(Archive& archive, JobBudget* budget = nullptr,
+                                     std::optional<TitleLumpKind> only = std::nullopt);
 
-// The titles of a WAD's levels: those of the title lumps noted in its
-// directory, read from wad, over the root titles of the archive it is a
-// member of (archiveFiles; null: none), the includes fetched from the WAD
-// and then from the archive (docs/level-titles.md, "In kestrix"); within
-// budget (null: none). A WAD without title lumps of its own shares the
-// archive's titles.
-ResolvedTitles ResolveWadTitles(ByteSource& wad, const TitleLumpNotes& notes,
+// The titles of a WAD's levels: those of its own title lumps (own, read
+// from the lumps noted in its directory), over the root titles of the
+// archive it is a member of (archiveFiles; null: none), the includes
+// fetched from wad and then from the archive (docs/level-titles.md, "In
+// kestrix"); within budget (null: none). A WAD without title lumps of its
+// own shares the archive's titles.
+ResolvedTitles ResolveWadTitles(ByteSource& wad, const HeldTitleLumps& own,
                                 const ArchiveTitleFiles* archiveFiles, JobBudget* budget = nullptr);
 
 #endif  // KESTRIX_KESTRIX_LISTING_TITLE_SOURCES_H_

@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kHeldBatchSize = 128;
 
 // Takes the levels of a walk for the listing: straight on, the WAD begun
-// first, or held until the directory has been read, as many as the job's
+// first, or held until the WAD has been read, as many as the job's
 // budget holds; the levels past them are counted, and given by a second
 // walk once the held ones are.
 class WadLevels final : public LevelSink {
@@ -44,6 +44,14 @@ class WadLevels final : public LevelSink {
     } else {
       past_ += levels.size();
     }
+  }
+
+  bool WantsExtents() const override { return facts_.WantsExtents(); }
+
+  void AddLevelsAt(std::span<const FoundLevel> levels,
+                   std::span<const LevelExtent> extents) override {
+    facts_.TakeLevels(levels, extents);
+    AddLevels(levels);
   }
 
   // Begins the WAD and gives the levels held, with their facts, once the
@@ -122,6 +130,31 @@ class WadLevels final : public LevelSink {
   std::optional<std::string> warning_;
 };
 
+// Keeps the first level of a walk, and hands the extents to the facts.
+class FirstLevel final : public LevelSink {
+ public:
+  explicit FirstLevel(WadFacts& facts) : facts_(facts) {}
+
+  void AddLevel(const Level& level) override {
+    if (!level_) level_ = FoundLevel::Of(level);
+  }
+  void AddLevels(std::span<const FoundLevel> levels) override {
+    if (!level_ && !levels.empty()) level_ = levels.front();
+  }
+  bool WantsExtents() const override { return facts_.WantsExtents(); }
+  void AddLevelsAt(std::span<const FoundLevel> levels,
+                   std::span<const LevelExtent> extents) override {
+    facts_.TakeLevels(levels, extents);
+    AddLevels(levels);
+  }
+
+  const std::optional<FoundLevel>& level() const { return level_; }
+
+ private:
+  WadFacts& facts_;
+  std::optional<FoundLevel> level_;
+};
+
 }  // namespace
 
 std::optional<Error> CutWadHeader(const ByteSource& wad) {
@@ -129,23 +162,33 @@ std::optional<Error> CutWadHeader(const ByteSource& wad) {
   return Error{"header cut short: " + std::to_string(wad.Size()) + " of 12 bytes"};
 }
 
-void ListWad(ByteSource& wad, const WadStart& start, Listing& listing,
-             const ArchiveTitleFiles* archiveFiles) {
+void ListWad(ByteSource& wad, const WadStart& start, Listing& listing, const ArchiveRoot* root) {
   if (std::optional<Error> cut = CutWadHeader(wad)) {
     listing.WriteError(start.where, *cut);
     return;
   }
-  WadFacts facts(listing.Asked(), archiveFiles, &listing.Budget());
+  WadFacts facts(listing, start, root);
+  facts.Source(wad);
   WadLevels levels(listing, start, facts);
-  const Status read = facts.ReadDirectory(listing.Reader(), wad, levels);
-  facts.Finish(wad);
+  const Status read = facts.ReadDirectory(listing.Reader(), levels);
+  facts.Finish();
   levels.GiveHeld(wad);
-  std::span<const std::string> warnings = facts.Warnings();
-  std::vector<std::string> withHeld;
-  if (levels.Warning()) {
-    withHeld.assign(warnings.begin(), warnings.end());
-    withHeld.push_back(*levels.Warning());
-    warnings = withHeld;
+  if (levels.Warning()) facts.AddWarning(*levels.Warning());
+  listing.EndWad(facts.EndOf(read ? nullptr : &read.error()));
+}
+
+void ListMapMember(ByteSource& member, const WadStart& start, std::string_view levelName,
+                   Listing& listing, const ArchiveRoot* root, const ResolvedTitles* titles) {
+  if (std::optional<Error> cut = CutWadHeader(member)) {
+    listing.WriteError(start.where, *cut);
+    return;
   }
-  listing.EndWad({warnings, read ? nullptr : &read.error()});
+  WadFacts facts(listing, start, root, levelName, titles);
+  facts.Source(member);
+  FirstLevel first(facts);
+  const Status read = facts.ReadDirectory(listing.Reader(), first);
+  facts.Finish();
+  listing.BeginWad(start);
+  if (first.level()) listing.AddLevels(facts.BatchOf({&*first.level(), 1}));
+  listing.EndWad(facts.EndOf(read ? nullptr : &read.error()));
 }

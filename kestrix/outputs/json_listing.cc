@@ -72,6 +72,38 @@ constexpr LevelEnd LevelEndOf(std::string_view format) {
 constexpr LevelEnd kLevelEnds[] = {LevelEndOf("doom"), LevelEndOf("hexen"), LevelEndOf("doom64"),
                                    LevelEndOf("udmf")};
 
+// {"easy": E, "medium": M, "hard": H}, or null.
+std::string SkillObject(const std::optional<SkillCounts>& counts) {
+  if (!counts) return "null";
+  return "{\"easy\": " + std::to_string(counts->easy) +
+         ", \"medium\": " + std::to_string(counts->medium) +
+         ", \"hard\": " + std::to_string(counts->hard) + "}";
+}
+
+// A level's "stats" object.
+std::string StatsObject(const MapStats& stats) {
+  std::string text = "{\"things\": " + std::to_string(stats.things) +
+                     ", \"linedefs\": " + std::to_string(stats.linedefs) +
+                     ", \"sidedefs\": " + std::to_string(stats.sidedefs) +
+                     ", \"vertexes\": " + std::to_string(stats.vertexes) +
+                     ", \"sectors\": " + std::to_string(stats.sectors) + ", \"bounds\": ";
+  if (stats.bounds) {
+    text += "[" + std::to_string(stats.bounds->minX) + ", " + std::to_string(stats.bounds->minY) +
+            ", " + std::to_string(stats.bounds->maxX) + ", " + std::to_string(stats.bounds->maxY) +
+            "]";
+  } else {
+    text += "null";
+  }
+  text += ", \"secrets\": " + (stats.secrets ? std::to_string(*stats.secrets) : "null");
+  text += ", \"monsters\": " + SkillObject(stats.monsters);
+  text += ", \"items\": " + SkillObject(stats.items);
+  text += ", \"coop\": {\"monsters\": " + SkillObject(stats.coopMonsters) +
+          ", \"items\": " + SkillObject(stats.coopItems) + "}";
+  text += ", \"starts\": {\"players\": " + std::to_string(stats.playerStarts) +
+          ", \"deathmatch\": " + std::to_string(stats.deathmatchStarts) + "}}";
+  return text;
+}
+
 }  // namespace
 
 void JsonListingWriter::WritePathKeys(const ListedPath& where) {
@@ -100,7 +132,7 @@ void JsonListingWriter::BeginWad(const WadStart& wad) {
 }
 
 void JsonListingWriter::AddLevels(const LevelBatch& batch) {
-  if (batch.names.empty() && batch.titles.empty()) {
+  if (batch.names.empty() && batch.titles.empty() && batch.stats.empty()) {
     WriteNamesAndFormats(batch.levels);
     return;
   }
@@ -154,31 +186,47 @@ void JsonListingWriter::WriteLevelObject(const LevelBatch& batch, std::size_t in
   firstLevel_ = false;
   WriteStringKey(output_, "name", level.name);
   // The name's closing quote has been written; the end's closing brace
-  // waits for the title keys.
+  // waits for the facts' keys.
   const LevelEnd& end = kLevelEnds[static_cast<std::size_t>(level.format)];
-  if (batch.titles.empty()) {
-    output_.Write(std::string_view(end.text + 1, end.size - 1));
-    return;
-  }
   output_.Write(std::string_view(end.text + 1, end.size - 2));
-  const LevelTitle& title = batch.titles[index];
-  if (title.text) {
-    output_.Write(", ");
-    WriteStringKey(output_, "title", *title.text);
-  } else {
-    output_.Write(", \"title\": null");
+  if (!batch.titles.empty()) {
+    const LevelTitle& title = batch.titles[index];
+    if (title.text) {
+      output_.Write(", ");
+      WriteStringKey(output_, "title", *title.text);
+    } else {
+      output_.Write(", \"title\": null");
+    }
+    if (title.source) {
+      output_.Write(", \"title_from\": \"");
+      output_.Write(TitleLumpKindName(*title.source));
+      output_.Write("\"");
+    } else {
+      output_.Write(", \"title_from\": null");
+    }
   }
-  if (title.source) {
-    output_.Write(", \"title_from\": \"");
-    output_.Write(TitleLumpKindName(*title.source));
-    output_.Write("\"}");
-  } else {
-    output_.Write(", \"title_from\": null}");
+  if (!batch.stats.empty()) {
+    output_.Write(", \"stats\": ");
+    output_.Write(batch.stats[index] ? StatsObject(*batch.stats[index]) : "null");
   }
+  output_.Write("}");
 }
 
 void JsonListingWriter::EndWad(const WadEnd& end) {
   output_.Write("]");
+  if (end.play != nullptr) WritePlayKeys(*end.play);
+  if (end.hash != nullptr) {
+    const std::optional<WadDigests>& digests = end.hash->digests;
+    output_.Write(digests ? ", \"md5\": \"" + digests->md5 + "\", \"sha256\": \"" +
+                                digests->sha256 + "\""
+                          : std::string(", \"md5\": null, \"sha256\": null"));
+    output_.Write(", \"iwad\": ");
+    if (end.hash->release != nullptr) {
+      WriteJsonString(output_, end.hash->release->name);
+    } else {
+      output_.Write("null");
+    }
+  }
   if (!end.warnings.empty()) {
     output_.Write(", \"warnings\": [");
     for (std::size_t i = 0; i < end.warnings.size(); ++i) {
@@ -193,6 +241,52 @@ void JsonListingWriter::EndWad(const WadEnd& end) {
   }
   output_.Write("}\n");
   output_.EndLine();
+}
+
+void JsonListingWriter::WritePlayKeys(const WadPlayFacts& play) {
+  output_.Write(", \"game\": ");
+  if (play.game) {
+    output_.Write("{\"name\": \"");
+    output_.Write(GameName(play.game->game));
+    output_.Write("\", \"from\": \"");
+    output_.Write(GameEvidenceKindName(play.game->from));
+    output_.Write("\"}");
+  } else {
+    output_.Write("null");
+  }
+  output_.Write(", \"port\": {\"needs\": ");
+  WriteJsonString(output_, PortLevelName(play.port.needs));
+  output_.Write(", \"from\": ");
+  if (play.port.from.empty()) {
+    output_.Write("null");
+  } else {
+    WriteJsonString(output_, play.port.from);
+  }
+  if (play.port.inferred) {
+    output_.Write(", \"inferred\": ");
+    WriteJsonString(output_, PortLevelName(*play.port.inferred));
+  }
+  output_.Write(", \"evidence\": [");
+  for (std::size_t i = 0; i < play.port.evidence.size(); ++i) {
+    if (i > 0) output_.Write(", ");
+    WriteJsonString(output_, play.port.evidence[i]);
+  }
+  output_.Write("]}, \"text_file\": ");
+  if (play.textFile) {
+    output_.Write("{");
+    WriteStringKey(output_, "name", play.textFile->name);
+    output_.Write(", \"fields\": {");
+    for (std::size_t i = 0; i < play.textFile->fields.size(); ++i) {
+      const TextFileField& field = play.textFile->fields[i];
+      if (i > 0) output_.Write(", ");
+      WriteJsonString(output_, field.key);
+      output_.Write(": ");
+      WriteJsonString(output_, field.value);
+    }
+    output_.Write("}}");
+  } else {
+    output_.Write("null");
+  }
 }
 
 void JsonListingWriter::WriteError(const ListedPath& where, const Error& error) {

@@ -13,8 +13,12 @@
 // Levels with titles have "name", "format", "title" (a string, or null when
 // it has none) and "title_from" (the kind of lump that named the level,
 // "UMAPINFO" ... "DEHACKED", or null when none did); a title that is not
-// UTF-8 has a "title_bytes" beside it, as a name does. The WAD's object has
-// "warnings", an array of strings, after "levels" when its end gives any.
+// UTF-8 has a "title_bytes" beside it, as a name does. A level's "stats"
+// (with statistics) follows its "title_from", or its "format": an object of
+// its counts, or null when they are not known. After "levels" the WAD's
+// object has, with statistics, "game", "port" and "text_file", then, with
+// digests, "md5", "sha256" and "iwad", then "warnings", an array of
+// strings, when its end gives any.
 #ifndef KESTRIX_KESTRIX_OUTPUTS_JSON_LISTING_H_
 #define KESTRIX_KESTRIX_OUTPUTS_JSON_LISTING_H_
 
@@ -37,6 +41,8 @@ class JsonListingWriter final : public ListingWriter {
  private:
   // Writes "path" and "member", with their "_bytes" keys where needed.
   void WritePathKeys(const ListedPath& where);
+  // Writes "game", "port" and "text_file", each after ", ".
+  void WritePlayKeys(const WadPlayFacts& play);
   // Writes the objects of levels whose names and formats alone are given,
   // straight into the output room.
   void WriteNamesAndFormats(std::span<const FoundLevel> levels);

@@ -10,9 +10,73 @@
 
 #include "kestrix/formats/short_name.h"
 #include "tests/support/collected_output.h"
+#include "tests/support/listed_facts.h"
 #include "tests/support/listed_levels.h"
 
 namespace {
+
+// A level's "stats" after its title keys, or its format; the WAD's facts
+// after its levels, before its warnings and error.
+TEST(JsonListingTest, WritesTheStatisticsAndTheWadsFactsInTheirPlaces) {
+  CollectedOutput collected;
+  JsonListingWriter writer(collected.output);
+  writer.BeginWad({{"a.wad", std::nullopt}, WadType::kPwad});
+  const std::vector<std::optional<MapStats>> stats = {SomeStats(), std::nullopt, HexenStats()};
+  const ListedLevels levels({"MAP01", "MAP02", "MAP03"});
+  LevelBatch batch = levels.Batch();
+  batch.stats = stats;
+  writer.AddLevels(batch);
+  const SomeEnd end;
+  const std::string warning = "MAP02: SECTORS: lump lies past the end of the file";
+  const Error cut{"directory cut short: 3 of 9 entries"};
+  writer.EndWad({.warnings = {&warning, 1}, .error = &cut, .play = &end.play, .hash = &end.hash});
+  EXPECT_EQ(
+      collected.Out(),
+      "{\"path\": \"a.wad\", \"type\": \"PWAD\", \"levels\": ["
+      "{\"name\": \"MAP01\", \"format\": \"doom\", \"stats\": {\"things\": 162, "
+      "\"linedefs\": 1069, \"sidedefs\": 1301, \"vertexes\": 1015, \"sectors\": 142, "
+      "\"bounds\": [-768, -4864, 3264, 128], \"secrets\": 3, "
+      "\"monsters\": {\"easy\": 20, \"medium\": 31, \"hard\": 45}, "
+      "\"items\": {\"easy\": 10, \"medium\": 10, \"hard\": 12}, "
+      "\"coop\": {\"monsters\": {\"easy\": 21, \"medium\": 32, \"hard\": 46}, "
+      "\"items\": {\"easy\": 11, \"medium\": 11, \"hard\": 13}}, "
+      "\"starts\": {\"players\": 4, \"deathmatch\": 8}}}, "
+      "{\"name\": \"MAP02\", \"format\": \"doom\", \"stats\": null}, "
+      "{\"name\": \"MAP03\", \"format\": \"doom\", \"stats\": {\"things\": 2, "
+      "\"linedefs\": 0, \"sidedefs\": 0, \"vertexes\": 0, \"sectors\": 0, \"bounds\": null, "
+      "\"secrets\": null, \"monsters\": {\"easy\": 1, \"medium\": 1, \"hard\": 1}, "
+      "\"items\": null, \"coop\": {\"monsters\": {\"easy\": 1, \"medium\": 2, \"hard\": 2}, "
+      "\"items\": null}, \"starts\": {\"players\": 5, \"deathmatch\": 0}}}], "
+      "\"game\": {\"name\": \"doom2\", \"from\": \"level names\"}, "
+      "\"port\": {\"needs\": \"mbf\", \"from\": \"COMPLVL\", \"inferred\": \"boom\", "
+      "\"evidence\": [\"MAP01: linedef 7: generalized type 0x3082\"]}, "
+      "\"text_file\": {\"name\": \"scythe\xef\xbf\xbd.txt\", \"name_bytes\": \"c2N5dGhl/y50eHQ=\", "
+      "\"fields\": {\"Title\": \"Scythe\", \"Game\": \"Doom II\\nor Doom\"}}, "
+      "\"md5\": \"7b247eeb6a15ce9deeb652b82eb73f7b\", "
+      "\"sha256\": \"c72de2af7e2d0c17f6213e751a167e2f1913278aaf37ae6957854fe3cd6588ca\", "
+      "\"iwad\": null, "
+      "\"warnings\": [\"MAP02: SECTORS: lump lies past the end of the file\"], "
+      "\"error\": \"directory cut short: 3 of 9 entries\"}\n");
+  // With titles, after them; a WAD nothing tells of, digests not all read.
+  CollectedOutput titled;
+  JsonListingWriter titledWriter(titled.output);
+  titledWriter.BeginWad({{"b.wad", std::nullopt}, WadType::kPwad});
+  const ListedLevels one({"E1M1"}, LevelFormat::kUdmf,
+                         {LevelTitle{"Hangar", TitleLumpKind::kMapinfo}});
+  LevelBatch oneBatch = one.Batch();
+  const std::vector<std::optional<MapStats>> none = {std::nullopt};
+  oneBatch.stats = none;
+  titledWriter.AddLevels(oneBatch);
+  const WadPlayFacts nothing;
+  const WadHashFacts unread;
+  titledWriter.EndWad({.play = &nothing, .hash = &unread});
+  EXPECT_EQ(titled.Out(),
+            "{\"path\": \"b.wad\", \"type\": \"PWAD\", \"levels\": [{\"name\": \"E1M1\", "
+            "\"format\": \"udmf\", \"title\": \"Hangar\", \"title_from\": \"MAPINFO\", "
+            "\"stats\": null}], \"game\": null, \"port\": {\"needs\": \"vanilla\", \"from\": null, "
+            "\"evidence\": []}, \"text_file\": null, \"md5\": null, \"sha256\": null, "
+            "\"iwad\": null}\n");
+}
 
 TEST(JsonListingTest, WritesOneObjectAWadWithItsKeysInOrder) {
   CollectedOutput collected;

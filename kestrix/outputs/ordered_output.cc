@@ -1,7 +1,7 @@
 #include "kestrix/outputs/ordered_output.h"
 
 OrderedOutput::OrderedOutput(OutputTarget& target, std::size_t jobSlots, std::size_t jobCapacity)
-    : target_(target), wakeAt_(target.IsTerminal() ? 1 : jobCapacity / 2) {
+    : target_(target), block_(target), wakeAt_(target.IsTerminal() ? 1 : jobCapacity / 2) {
   for (std::size_t i = 0; i < jobSlots; ++i) {
     slots_.push_back(std::make_unique<Slot>(*this, jobCapacity, target.IsTerminal()));
   }
@@ -139,7 +139,7 @@ void OrderedOutput::TakeHeldForSignal(OutputBlock& block, std::unique_lock<std::
 }
 
 OutputEnd OrderedOutput::WriteAll() {
-  OutputBlock block(target_);
+  OutputBlock& block = block_;
   std::unique_lock lock(mutex_);
   while (block.Open()) {
     if (block.state() == OutputBlock::State::kWriting && target_.EndingSignal() != 0) {

@@ -97,6 +97,9 @@ class OrderedOutput {
   void TakeHeldForSignal(OutputBlock& block, std::unique_lock<std::mutex>& lock);
 
   OutputTarget& target_;
+  // The block WriteAll writes through, made with the slots, before any job's
+  // thread starts and takes memory.
+  OutputBlock block_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Slot>> slots_;
   std::uint64_t head_ = 0;  // The first job not yet written.

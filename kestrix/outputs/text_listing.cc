@@ -46,6 +46,51 @@ std::string ErrorLine(const ListedPath& where, const Error& error) {
   return "kestrix: " + ShownPath(where) + ": " + ShownText(error.reason) + "\n";
 }
 
+// "E/M/H" of the counts.
+std::string SkillText(const SkillCounts& counts) {
+  return std::to_string(counts.easy) + "/" + std::to_string(counts.medium) + "/" +
+         std::to_string(counts.hard);
+}
+
+// A level's figures: "things 162  monsters 20/31/45  items 10/10/12
+// secrets 3", each count the game tallies.
+std::string StatsFigures(const MapStats& stats) {
+  std::string figures = "things " + std::to_string(stats.things);
+  if (stats.monsters) figures += "  monsters " + SkillText(*stats.monsters);
+  if (stats.items) figures += "  items " + SkillText(*stats.items);
+  if (stats.secrets) figures += "  secrets " + std::to_string(*stats.secrets);
+  return figures;
+}
+
+// "boom (linedef types)", "vanilla" when nothing shows, and beside a
+// declaration what the maps show: "mbf (COMPLVL), inferred boom (linedef
+// types)".
+std::string PortText(const PortLevel& level, const std::string& from) {
+  std::string text = ShownText(PortLevelName(level));
+  if (!from.empty()) text += " (" + from + ")";
+  return text;
+}
+
+// The WAD's game and port, as its closing line gives them: "doom2 (level
+// names); boom (linedef types)".
+std::string PlayText(const WadPlayFacts& play) {
+  std::string text = play.game ? std::string(GameName(play.game->game)) + " (" +
+                                     std::string(GameEvidenceKindName(play.game->from)) + ")"
+                               : "game unknown";
+  text += "; " + PortText(play.port.needs, play.port.from);
+  if (play.port.inferred)
+    text += ", inferred " + PortText(*play.port.inferred, play.port.inferredFrom);
+  return text;
+}
+
+// "md5 7b24...  sha256 c72d...", and the release they are.
+std::string DigestsLine(const WadHashFacts& hash) {
+  if (!hash.digests) return "md5 unknown  sha256 unknown";
+  std::string line = "md5 " + hash.digests->md5 + "  sha256 " + hash.digests->sha256;
+  if (hash.release != nullptr) line += "  " + std::string(hash.release->name);
+  return line;
+}
+
 }  // namespace
 
 std::string ShownText(std::string_view bytes) {
@@ -83,9 +128,10 @@ void TextListingWriter::BeginWad(const WadStart& wad) {
 }
 
 void TextListingWriter::AddLevels(const LevelBatch& batch) {
-  if (!batch.titles.empty()) {
+  if (!batch.titles.empty() || !batch.stats.empty()) {
     for (std::size_t i = 0; i < batch.levels.size(); ++i) {
-      WriteTitledLevel(batch.LevelAt(i), batch.titles[i]);
+      WriteLevelLine(batch.LevelAt(i), batch.titles.empty() ? nullptr : &batch.titles[i],
+                     batch.stats.empty() ? nullptr : &batch.stats[i]);
     }
   } else if (!batch.names.empty()) {
     for (const std::string_view name : batch.names) WriteShownName(ShownText(name));
@@ -144,11 +190,15 @@ void TextListingWriter::WriteShownName(const std::string& shown) {
   if (separator.size() == kLineEndAndIndent.size()) output_.EndLine();
 }
 
-void TextListingWriter::WriteTitledLevel(const Level& level, const LevelTitle& title) {
+void TextListingWriter::WriteLevelLine(const Level& level, const LevelTitle* title,
+                                       const std::optional<MapStats>* stats) {
   std::string line = std::string(kIndent) + ShownText(level.name);
-  if (title.text) {
+  std::string after;
+  if (title != nullptr && title->text) after = ShownText(*title->text);
+  if (stats != nullptr && *stats) after += (after.empty() ? "" : "  ") + StatsFigures(**stats);
+  if (!after.empty()) {
     line.resize(std::max(line.size(), kIndent.size() + kLumpNameSize), ' ');
-    line += " " + ShownText(*title.text);
+    line += " " + after;
   }
   line += "\n";
   output_.Write(line);
@@ -160,12 +210,16 @@ void TextListingWriter::EndWad(const WadEnd& end) {
     output_.WriteErrorLine("kestrix: " + ShownPath(wad_) + ": warning: " + ShownText(warning) +
                            "\n");
   }
-  std::string count = std::string(column_ != 0 ? "\n" : "") + std::string(kIndent);
+  std::string count = std::string(column_ != 0 ? "\n" : "");
+  if (end.hash != nullptr) count += std::string(kIndent) + DigestsLine(*end.hash) + "\n";
+  count += kIndent;
   if (levels_ == 0) {
-    count += "no levels\n";
+    count += "no levels";
   } else {
-    count += std::to_string(levels_) + (levels_ == 1 ? " level\n" : " levels\n");
+    count += std::to_string(levels_) + (levels_ == 1 ? " level" : " levels");
   }
+  if (end.play != nullptr) count += "; " + PlayText(*end.play);
+  count += "\n";
   output_.Write(count);
   output_.EndLine();
   if (end.error != nullptr) output_.WriteErrorLine(ErrorLine(wad_, *end.error));

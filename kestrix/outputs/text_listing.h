@@ -10,14 +10,17 @@
 //       MAP13
 //       13 levels
 //
-// Levels with titles have a line each: the name and, when it has a title,
-// the name padded to 8 columns, a space and the title. The warnings of a
-// WAD's end go to standard error as "kestrix: PATH: warning: ...".
+// Levels with titles or statistics have a line each: the name and, when it
+// has a title or figures, the name padded to 8 columns, a space and the
+// title, then (two spaces after a title) the figures; with statistics the
+// WAD's game and port follow the number of levels, and with digests a line
+// of them goes before it. The warnings of a WAD's end go to standard error
+// as "kestrix: PATH: warning: ...".
 //
 //   freedoom2.wad: IWAD
-//       MAP01    MAP01: Hydroelectric Plant
-//       TEST
-//       2 levels
+//       MAP01    MAP01: Hydroelectric Plant  things 162  monsters 20/31/45  items 10/10/12  secrets
+//       3 TEST md5 7b247eeb6a15ce9deeb652b82eb73f7b  sha256 c72de2...  freedoom2.wad 0.12.1 (Debian
+//       0.12.1-2) 2 levels; doom2 (level names); boom (linedef types)
 #ifndef KESTRIX_KESTRIX_OUTPUTS_TEXT_LISTING_H_
 #define KESTRIX_KESTRIX_OUTPUTS_TEXT_LISTING_H_
 
@@ -45,8 +48,10 @@ class TextListingWriter final : public ListingWriter {
   void WriteNames(std::span<const FoundLevel> levels);
   // Writes a name as shown, of any length, with what goes before it.
   void WriteShownName(const std::string& shown);
-  // Writes a level's line with its title.
-  void WriteTitledLevel(const Level& level, const LevelTitle& title);
+  // Writes a level's line with its title and its figures, each where given
+  // (null: not asked).
+  void WriteLevelLine(const Level& level, const LevelTitle* title,
+                      const std::optional<MapStats>* stats);
 
   ListedPath wad_;
   std::uint64_t levels_ = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/collected_output.h"
+#include "tests/support/listed_facts.h"
 #include "tests/support/listed_levels.h"
 
 namespace {
@@ -27,6 +28,41 @@ std::vector<std::string> Maps(int count) {
     names.push_back((i < 10 ? "MAP0" : "MAP") + std::to_string(i));
   }
   return names;
+}
+
+// A line a level with its figures (after its title), the digests on a line
+// of their own, the game and the port after the number of levels.
+TEST(TextListingTest, WritesEachLevelsFiguresAndTheWadsFactsOnItsClosingLines) {
+  CollectedOutput collected;
+  TextListingWriter writer(collected.output);
+  writer.BeginWad({{"a.wad", std::nullopt}, WadType::kPwad});
+  const std::vector<std::optional<MapStats>> stats = {SomeStats(), std::nullopt, HexenStats()};
+  const ListedLevels levels(
+      {"MAP01", "MAP02", "LONGNAME"}, LevelFormat::kDoom,
+      {LevelTitle{"Entryway", TitleLumpKind::kMapinfo}, LevelTitle{}, LevelTitle{}});
+  LevelBatch batch = levels.Batch();
+  batch.stats = stats;
+  writer.AddLevels(batch);
+  const SomeEnd end;
+  writer.EndWad({.play = &end.play, .hash = &end.hash});
+  EXPECT_EQ(collected.Out(),
+            "a.wad: PWAD\n"
+            "    MAP01    Entryway  things 162  monsters 20/31/45  items 10/10/12  secrets 3\n"
+            "    MAP02\n"
+            "    LONGNAME things 2  monsters 1/1/1\n"
+            "    md5 7b247eeb6a15ce9deeb652b82eb73f7b  sha256 "
+            "c72de2af7e2d0c17f6213e751a167e2f1913278aaf37ae6957854fe3cd6588ca\n"
+            "    3 levels; doom2 (level names); mbf (COMPLVL), inferred boom (linedef types)\n");
+  CollectedOutput nothing;
+  TextListingWriter nothingWriter(nothing.output);
+  nothingWriter.BeginWad({{"b.wad", std::nullopt}, WadType::kIwad});
+  const WadPlayFacts unknown;
+  const WadHashFacts unread;
+  nothingWriter.EndWad({.play = &unknown, .hash = &unread});
+  EXPECT_EQ(nothing.Out(),
+            "b.wad: IWAD\n"
+            "    md5 unknown  sha256 unknown\n"
+            "    no levels; game unknown; vanilla\n");
 }
 
 TEST(TextListingTest, WrapsNamesTo80ColumnsUnderTheHeadingAndCountsThem) {

@@ -90,4 +90,14 @@ class FileSystem {
 // unless folder ends with one.
 std::string PathInFolder(const std::string& folder, const std::string& name);
 
+// A path as the folder its last name is in and that name: "a/b" and
+// "c.wad" for "a/b/c.wad", "/" and "c.wad" for "/c.wad", "" and "c.wad"
+// for "c.wad" (the current folder). On Windows a backslash separates too,
+// and a drive's colon ends the folder ("C:" and "c.wad" for "C:c.wad").
+struct FolderAndName {
+  std::string folder;
+  std::string name;
+};
+FolderAndName SplitPath(const std::string& path);
+
 #endif  // KESTRIX_KESTRIX_SYSTEM_FILE_SYSTEM_H_

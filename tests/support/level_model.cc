@@ -43,14 +43,14 @@ std::vector<ModelLevel> ModelLevels(const std::vector<std::string>& entryNames, 
       while (end < count && kMapLumps.count(names[end])) lumps.insert(names[end++]);
       if (end == count && cutShort) break;
       if (std::includes(lumps.begin(), lumps.end(), kRequired.begin(), kRequired.end())) {
-        levels.push_back({names[marker], FormatOf(lumps)});
+        levels.push_back({names[marker], FormatOf(lumps), marker, end});
       }
       marker = end;
     } else if (after < count && names[after] == "TEXTMAP") {
       std::size_t endmap = after + 1;
       while (endmap < count && names[endmap] != "ENDMAP") ++endmap;
       if (endmap < count) {
-        levels.push_back({names[marker], "udmf"});
+        levels.push_back({names[marker], "udmf", marker, endmap + 1});
         marker = endmap + 1;
       } else if (cutShort) {
         break;

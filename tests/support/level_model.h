@@ -4,14 +4,18 @@
 #ifndef KESTRIX_TESTS_SUPPORT_LEVEL_MODEL_H_
 #define KESTRIX_TESTS_SUPPORT_LEVEL_MODEL_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-// A level as the model finds it: its name and its format ("doom", "hexen",
-// "doom64" or "udmf").
+// A level as the model finds it: its name, its format ("doom", "hexen",
+// "doom64" or "udmf"), and the indexes of its marker entry and of the entry
+// after its map data.
 struct ModelLevel {
   std::string name;
   std::string format;
+  std::size_t marker = 0;
+  std::size_t end = 0;
   bool operator==(const ModelLevel&) const = default;
 };
 

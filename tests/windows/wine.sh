@@ -363,7 +363,8 @@ case_probe_break_off() { case_break_off "$probe_path" ctrl+c; }
 
 # A Windows console program that needs only the system's DLLs.
 case_kestrix_program_file() {
-  expect_program_headers "$kestrix_exe" CUI "KERNEL32.DLL MSVCRT.DLL "
+  # ADVAPI32, USER32 and WS2_32 are those of libgcrypt and libgpg-error.
+  expect_program_headers "$kestrix_exe" CUI "ADVAPI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL WS2_32.DLL "
 }
 
 # The folder of the kestrix cases, $work/kestrix: KESTRIX.EXE, the batch file
@@ -466,6 +467,22 @@ case_kestrix_named_paths() {
   make_kestrix_folder
   run_kestrix_both "${option[@]}" "tree/Ελληνικά/χάρτης.wad" CUT.WAD "tree/Ünïcödé/Дум.WAD"
   expect_same_as_native 2 "kestrix ${option[*]} with a damaged WAD" err
+}
+
+# The statistics and digests of the tree, the PK3 and the more WADs, with a
+# text file beside a WAD whose name is in another alphabet: the same bytes as
+# the terminal build's.
+case_kestrix_stats() {
+  make_kestrix_folder
+  printf 'Title : Χάρτης\r\nGame  : Doom II\r\n' >"$kestrix_folder/tree/Ελληνικά/χάρτης.TXT"
+  run_kestrix_both --json --stats --hash tree mod.pk3 more
+  check "kestrix --stats: each level has its statistics" grep -q '"stats": {"things"' \
+    "$kestrix_folder/out.txt"
+  check "kestrix --stats: the text file beside the WAD is found" grep -q '"text_file": {"name"' \
+    "$kestrix_folder/out.txt"
+  check "kestrix --hash: each WAD has its digests" grep -q '"md5": "[0-9a-f]\{32\}"' \
+    "$kestrix_folder/out.txt"
+  expect_same_as_native 0 "kestrix --json --stats --hash tree mod.pk3 more" err
 }
 
 # A path that is not there: an error of the system, in its words, on

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "kestrix/formats/level_rule.h"
+#include "kestrix/formats/lump_place.h"
 #include "levelfinder/wad_format.h"
 
 // A lump of binary map data that holds records.
@@ -25,12 +26,6 @@ std::optional<MapLump> MapLumpNamed(std::string_view name);
 // The bytes of one record of the lump in a binary format (kDoom, kHexen,
 // kDoom64); 0 for kUdmf, whose records are TEXTMAP's blocks.
 std::size_t MapRecordSize(LevelFormat format, MapLump lump);
-
-// Where a lump's bytes lie in the WAD, as its directory entry says.
-struct LumpPlace {
-  std::uint64_t offset = 0;
-  std::uint64_t size = 0;
-};
 
 // The map lumps of one level, as the directory gives them: the binary lumps
 // that are there, or TEXTMAP.

@@ -15,11 +15,6 @@ Error PastTheEnd(std::string_view name) {
   return Error{std::string(name) + ": lump lies past the end of the file"};
 }
 
-// True when the lump lies within a source of that size.
-bool FitsIn(const LumpPlace& place, std::uint64_t size) {
-  return place.offset <= size && place.size <= size - place.offset;
-}
-
 }  // namespace
 
 MapReader::MapReader()
@@ -35,7 +30,7 @@ Status MapReader::Read(ByteSource& wad, const MapLumpPlaces& places, MapRecordSi
   const std::uint64_t size = wad.Size();
   if (places.format == LevelFormat::kUdmf) {
     if (!places.textmap) return {};
-    if (!FitsIn(*places.textmap, size)) return PastTheEnd("TEXTMAP");
+    if (!LiesWithin(*places.textmap, size)) return PastTheEnd("TEXTMAP");
     return textmap_.Read(wad, *places.textmap, sink, warnings);
   }
   // The lumps in the order they lie in the file, so that reads go forward.
@@ -44,7 +39,7 @@ Status MapReader::Read(ByteSource& wad, const MapLumpPlaces& places, MapRecordSi
   for (int i = 0; i < kMapLumpCount; ++i) {
     const std::optional<LumpPlace>& place = places.lumps[i];
     if (!place) continue;
-    if (!FitsIn(*place, size)) return PastTheEnd(MapLumpName(static_cast<MapLump>(i)));
+    if (!LiesWithin(*place, size)) return PastTheEnd(MapLumpName(static_cast<MapLump>(i)));
     order[present++] = static_cast<MapLump>(i);
   }
   std::stable_sort(order, order + present, [&](MapLump a, MapLump b) {

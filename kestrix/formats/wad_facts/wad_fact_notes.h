@@ -8,14 +8,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "kestrix/formats/lump_place.h"
 #include "kestrix/formats/maps/game.h"
 #include "kestrix/formats/wad_reader.h"
-
-// Where a lump's bytes are in its WAD, as its directory entry gives them.
-struct LumpPlace {
-  std::uint32_t offset;
-  std::uint32_t size;
-};
 
 // Takes every entry of one WAD's directory, in order, as DirectoryReader
 // walks it; memory stays the same whatever the directory.

@@ -5,10 +5,9 @@
 #include <memory>
 #include <utility>
 
-namespace {
+#include "kestrix/formats/wad_facts/hashing_source.h"
 
-// The bytes HashSource reads at a time.
-constexpr std::size_t kHashBlockSize = 64 * 1024;
+namespace {
 
 // libgcrypt's reason for err, through the call that is safe from any thread.
 std::string ReasonOf(gcry_error_t err) {
@@ -83,16 +82,5 @@ WadDigests WadHasher::Finish() {
 }
 
 Result<WadDigests> HashSource(WadHasher& hasher, ByteSource& source) {
-  if (Status sought = source.Seek(0); !sought) return sought.error();
-  const auto block = std::make_unique<unsigned char[]>(kHashBlockSize);
-  while (true) {
-    Result<std::size_t> read = source.Read(block.get(), kHashBlockSize);
-    if (!read) {
-      hasher.Finish();
-      return read.error();
-    }
-    if (*read == 0) break;
-    hasher.Feed(block.get(), *read);
-  }
-  return hasher.Finish();
+  return HashingSource(source, hasher).Finish();
 }
