@@ -338,12 +338,13 @@ class OutputAsListed final : public OutputChannel {
     if (block_.state() == OutputBlock::State::kWriting && target_.EndingSignal() != 0) {
       block_.BeginEnding();
     }
-    if (block_.Open()) WriteJobRecords(block_, job, job.TakenEnd(), job.PublishedEnd());
+    if (block_.Open()) WriteJobRecords(block_, names_, job, job.TakenEnd(), job.PublishedEnd());
     job.MarkTaken(job.PublishedEnd());
   }
 
   OutputTarget& target_;
   OutputBlock block_;
+  LevelNameLines names_;
 };
 
 // Lists every job in this thread, the output thread, writing each as it

@@ -29,7 +29,12 @@ class TakingWhenFull final : public OutputChannel {
     output.ForEachRecord(
         from, output.PublishedEnd(), [&](OutputStream stream, std::string_view bytes) {
           if (to != from) return;
-          (stream == OutputStream::kStandardOutput ? out : err) += bytes;
+          if (stream == OutputStream::kLevelNames) {
+            names += bytes;
+            wholeWords = wholeWords && bytes.size() % kNameWordSize == 0;
+          } else {
+            (stream == OutputStream::kStandardOutput ? out : err) += bytes;
+          }
           // Where this record ends: past the skipped end of a lap
           // when it begins the next one.
           const std::uint64_t lap = from - from % capacity;
@@ -45,6 +50,8 @@ class TakingWhenFull final : public OutputChannel {
   std::size_t capacity = 0;
   std::string out;
   std::string err;
+  std::string names;       // The records of level names, one after another.
+  bool wholeWords = true;  // Each of them held whole words.
 };
 
 // Texts of every length from a byte to a room's worth, through each way of
@@ -87,6 +94,65 @@ TEST(JobOutputTest, KeepsEveryByteWhenTheRingIsFullAtTheEndOfALap) {
   channel.TakeAll(output);
   EXPECT_TRUE(channel.out == out) << channel.out.size() << " bytes of " << out.size();
   EXPECT_TRUE(channel.err == err);
+}
+
+// Level names among text, lap after lap of a ring kept full: through the
+// room of names, as the writer for people hands them on, and through the
+// copy of a part's records, names of every count. Each names record holds
+// whole words, and no text goes into one: what is written after names is
+// standard output of its own.
+TEST(JobOutputTest, KeepsLevelNamesWholeBesideTextAtTheEndOfALap) {
+  TakingWhenFull channel;
+  channel.capacity = 4 * JobOutput::kMaxRoom;
+  JobOutput output(channel.capacity, channel, false);
+  std::string out;
+  std::string names;
+  for (int piece = 0; piece < 20'000; ++piece) {
+    const std::size_t words = 1 + static_cast<std::size_t>(piece * 7919) % 100;
+    std::string bytes;
+    for (std::size_t i = 0; i < words; ++i) {
+      bytes +=
+          "MAP" + std::string(1, static_cast<char>('A' + (piece + i) % 26)) + std::string(4, '\0');
+    }
+    switch (piece % 3) {
+      case 0: {
+        char* room = output.NamesRoom(0);
+        for (std::size_t i = 0; i < words; ++i) {
+          if (static_cast<std::size_t>(output.NamesRoomEnd() - room) < kNameWordSize) {
+            output.CommitNames(room);
+            room = output.NamesRoom(kNameWordSize);
+          }
+          bytes.copy(room, kNameWordSize, i * kNameWordSize);
+          room += kNameWordSize;
+        }
+        output.CommitNames(room);
+        break;
+      }
+      case 1:
+        output.WriteLevelNames(bytes);
+        break;
+      default:
+        bytes.clear();
+        break;
+    }
+    names += bytes;
+    const std::string text(1 + piece % 9, static_cast<char>('a' + piece % 26));
+    if (piece % 2 == 0) {
+      output.Write(text);
+    } else {
+      char* room = output.Room(text.size());
+      text.copy(room, text.size());
+      output.Commit(room + text.size());
+    }
+    out += text;
+  }
+  output.CloseRecords();
+  output.PublishWritten();
+  channel.TakeAll(output);
+  EXPECT_TRUE(channel.out == out) << channel.out.size() << " bytes of " << out.size();
+  EXPECT_TRUE(channel.names == names) << channel.names.size() << " bytes of " << names.size();
+  EXPECT_TRUE(channel.wholeWords);
+  EXPECT_EQ(channel.err, "");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "kestrix/outputs/job_output.h"
+#include "kestrix/outputs/level_name_lines.h"
 #include "kestrix/outputs/output_block.h"
 #include "kestrix/system/output_target.h"
 
@@ -42,10 +43,11 @@ struct OutputEnd {
 // it was given: complete, or as its state says.
 OutputEnd EndOfOutput(const OutputBlock& block, const OutputTarget& target);
 
-// Writes the records of job in [from, to) into block, each to its stream;
-// for the output thread.
-void WriteJobRecords(OutputBlock& block, const JobOutput& job, std::uint64_t from,
-                     std::uint64_t to);
+// Writes the records of job in [from, to) into block, each to its stream,
+// the level names in their lines as names makes them; for the output
+// thread.
+void WriteJobRecords(OutputBlock& block, LevelNameLines& names, const JobOutput& job,
+                     std::uint64_t from, std::uint64_t to);
 
 class OrderedOutput {
  public:
@@ -100,6 +102,7 @@ class OrderedOutput {
   // The block WriteAll writes through, made with the slots, before any job's
   // thread starts and takes memory.
   OutputBlock block_;
+  LevelNameLines names_;  // For WriteAll, on the output thread.
   std::mutex mutex_;
   std::vector<std::unique_ptr<Slot>> slots_;
   std::uint64_t head_ = 0;  // The first job not yet written.
