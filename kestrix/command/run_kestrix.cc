@@ -69,14 +69,44 @@ struct Jobs {
   // For the threads past the walk's end: a part may be listed, or no more
   // can be.
   std::condition_variable helpWanted;
-  std::size_t threads = 1;
+  std::size_t threads = 1;  // The most threads that list.
+  // Under the walkLock: the threads started, and of them those listing an
+  // item or a part; each thread and the reader made for it before it
+  // started, freed once the threads have ended; no more threads start once
+  // one could not, or once the run ends.
+  std::size_t started = 0;
+  std::size_t busy = 0;
+  std::vector<std::thread> workers;
+  std::vector<std::unique_ptr<DirectoryReader>> reserves;
+  bool startsEnded = false;
   std::atomic<bool> sawError{false};
   std::atomic<bool> unwritten{false};             // A job could write nothing, for want of memory.
   TextFilesBeside textFiles{SystemFileSystem()};  // Those of --stats, listed once a folder.
 };
 
-// Takes the next item of the walk and its place in the order: false once
-// the walk has ended.
+void RunJobs(Jobs& jobs, DirectoryReader* reserved);
+
+// Starts another thread when every thread started is busy and fewer than
+// the most have started, so that a run has only the threads its work keeps
+// busy (a file named alone, one); under the walkLock. A thread that cannot
+// start (its stack or its reader, under a limit of address space or of
+// processes) ends the starts: the run goes on with those that started.
+void StartThreadWhenAllBusy(Jobs& jobs) {
+  if (jobs.startsEnded || jobs.busy < jobs.started || jobs.started >= jobs.threads) return;
+  try {
+    // A reader made first, so that a thread that would find no memory for
+    // its own is one that cannot start.
+    jobs.reserves.push_back(std::make_unique<DirectoryReader>());
+    jobs.workers.emplace_back(RunJobs, std::ref(jobs), jobs.reserves.back().get());
+    ++jobs.started;
+  } catch (const std::exception&) {
+    jobs.startsEnded = true;
+  }
+}
+
+// Takes the next item of the walk and its place in the order, and starts
+// another thread for the items after it when all are busy: false once the
+// walk has ended.
 bool TakeItem(Jobs& jobs, WalkItem& item, std::uint64_t& sequence) {
   std::lock_guard lock(jobs.walkLock);
   if (jobs.walkEnded) return false;
@@ -101,7 +131,12 @@ bool TakeItem(Jobs& jobs, WalkItem& item, std::uint64_t& sequence) {
   }
   sequence = jobs.nextSequence++;
   ++jobs.listing;
-  if (jobs.walkEnded) jobs.output.EndJobs(jobs.nextSequence);
+  ++jobs.busy;
+  if (jobs.walkEnded) {
+    jobs.output.EndJobs(jobs.nextSequence);
+  } else if (!jobs.walk.Ended()) {
+    StartThreadWhenAllBusy(jobs);
+  }
   return true;
 }
 
@@ -160,6 +195,7 @@ class JobsSharing final : public MemberSharing {
     {
       std::lock_guard lock(jobs_.walkLock);
       jobs_.archives.push_back(&shared);
+      StartThreadWhenAllBusy(jobs_);
     }
     jobs_.helpWanted.notify_all();
     for (;;) {
@@ -255,11 +291,15 @@ bool HelpWithAnArchive(Jobs& jobs, DirectoryReader& reader) {
       }
       archive->handedOut = part->index + 1;
       shared = archive;
+      ++jobs.busy;
+      StartThreadWhenAllBusy(jobs);
       break;
     }
   }
   if (shared == nullptr) return false;
   ListPart(jobs, *shared, *part, reader, nullptr);
+  std::lock_guard lock(jobs.walkLock);
+  --jobs.busy;
   return true;
 }
 
@@ -286,6 +326,7 @@ void RunJobs(Jobs& jobs, DirectoryReader* reserved) {
       {
         std::lock_guard lock(jobs.walkLock);
         --jobs.listing;
+        --jobs.busy;
       }
       jobs.helpWanted.notify_all();
       continue;
@@ -408,27 +449,17 @@ int RunKestrixOrThrow(const std::vector<std::string_view>& arguments) {
   OrderedOutput output(target, slots, capacity);
   Jobs jobs(walk, output, *line);
   jobs.threads = static_cast<std::size_t>(threads);
-  std::vector<std::thread> workers;
-  workers.reserve(static_cast<std::size_t>(threads));
-  // A reader made for each thread before it starts, so that a thread that
-  // would find no memory for its own is one that cannot start; freed once
-  // the threads have ended.
-  std::vector<std::unique_ptr<DirectoryReader>> reserves;
-  reserves.reserve(static_cast<std::size_t>(threads));
-  for (int i = 0; i < threads; ++i) {
-    try {
-      reserves.push_back(std::make_unique<DirectoryReader>());
-      workers.emplace_back(RunJobs, std::ref(jobs), reserves.back().get());
-    } catch (const std::exception&) {
-      // No room for another thread (its stack, under a limit of address
-      // space or of processes): the run goes on with those that started.
-      break;
-    }
+  // The first thread; the others start as the work asks for them.
+  bool threadStarted;
+  {
+    std::lock_guard lock(jobs.walkLock);
+    StartThreadWhenAllBusy(jobs);
+    threadStarted = jobs.started > 0;
   }
 
   OutputEnd end;
   try {
-    end = workers.empty() ? ListJobsInThisThread(jobs, target, capacity) : output.WriteAll();
+    end = threadStarted ? output.WriteAll() : ListJobsInThisThread(jobs, target, capacity);
   } catch (const std::exception& exception) {
     // No memory for the output's buffers: the threads cannot be waited for.
     WriteStandardError(std::string("kestrix: cannot run: ") + exception.what() + "\n");
@@ -444,6 +475,12 @@ int RunKestrixOrThrow(const std::vector<std::string_view>& arguments) {
     case OutputEnd::Kind::kFailed:
       WriteStandardError("kestrix: write error: " + end.reason + "\n");
       EndProcess(kExitNotAllRead);
+  }
+  std::vector<std::thread> workers;
+  {
+    std::lock_guard lock(jobs.walkLock);
+    jobs.startsEnded = true;
+    workers.swap(jobs.workers);
   }
   for (std::thread& worker : workers) worker.join();
   if (jobs.unwritten) {
