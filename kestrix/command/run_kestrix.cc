@@ -86,13 +86,12 @@ struct Jobs {
 
 void RunJobs(Jobs& jobs, DirectoryReader* reserved);
 
-// Starts another thread when every thread started is busy and fewer than
-// the most have started, so that a run has only the threads its work keeps
-// busy (a file named alone, one); under the walkLock. A thread that cannot
-// start (its stack or its reader, under a limit of address space or of
-// processes) ends the starts: the run goes on with those that started.
-void StartThreadWhenAllBusy(Jobs& jobs) {
-  if (jobs.startsEnded || jobs.busy < jobs.started || jobs.started >= jobs.threads) return;
+// Starts a thread, unless the starts have ended or the most have started;
+// under the walkLock. A thread that cannot start (its stack or its reader,
+// under a limit of address space or of processes) ends the starts: the run
+// goes on with those that started.
+void StartThread(Jobs& jobs) {
+  if (jobs.startsEnded || jobs.started >= jobs.threads) return;
   try {
     // A reader made first, so that a thread that would find no memory for
     // its own is one that cannot start.
@@ -101,6 +100,27 @@ void StartThreadWhenAllBusy(Jobs& jobs) {
     ++jobs.started;
   } catch (const std::exception&) {
     jobs.startsEnded = true;
+  }
+}
+
+// Starts another thread when every thread started is busy, so that a run
+// has only the threads its work keeps busy (a file named alone, one); under
+// the walkLock.
+void StartThreadWhenAllBusy(Jobs& jobs) {
+  if (jobs.busy >= jobs.started) StartThread(jobs);
+}
+
+// Starts at once the threads for the parts of archive that may be listed
+// ahead of its job and that no thread is idle for, so that the helpers of
+// an archive of many members do not start one after another; under the
+// walkLock.
+void StartThreadsForParts(Jobs& jobs, const SharedArchive& archive) {
+  const std::uint64_t ahead = archive.taken + archive.parts.Slots() - archive.handedOut;
+  for (std::uint64_t idle = jobs.busy < jobs.started ? jobs.started - jobs.busy : 0; idle < ahead;
+       ++idle) {
+    const std::size_t before = jobs.started;
+    StartThread(jobs);
+    if (jobs.started == before) return;
   }
 }
 
@@ -292,7 +312,7 @@ bool HelpWithAnArchive(Jobs& jobs, DirectoryReader& reader) {
       archive->handedOut = part->index + 1;
       shared = archive;
       ++jobs.busy;
-      StartThreadWhenAllBusy(jobs);
+      StartThreadsForParts(jobs, *archive);
       break;
     }
   }
