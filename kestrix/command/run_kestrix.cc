@@ -86,48 +86,65 @@ struct Jobs {
 
 void RunJobs(Jobs& jobs, DirectoryReader* reserved);
 
-// Starts a thread, unless the starts have ended or the most have started;
-// under the walkLock. A thread that cannot start (its stack or its reader,
-// under a limit of address space or of processes) ends the starts: the run
-// goes on with those that started.
-void StartThread(Jobs& jobs) {
-  if (jobs.startsEnded || jobs.started >= jobs.threads) return;
-  try {
-    // A reader made first, so that a thread that would find no memory for
-    // its own is one that cannot start.
-    jobs.reserves.push_back(std::make_unique<DirectoryReader>());
-    jobs.workers.emplace_back(RunJobs, std::ref(jobs), jobs.reserves.back().get());
-    ++jobs.started;
-  } catch (const std::exception&) {
-    jobs.startsEnded = true;
-  }
+// Takes the places of up to wanted more threads, within the most and unless
+// the starts have ended, for StartThreads to start once the walkLock is
+// released; under it. Gives how many.
+std::size_t PlacesForThreads(Jobs& jobs, std::uint64_t wanted) {
+  if (jobs.startsEnded) return 0;
+  const std::size_t count =
+      static_cast<std::size_t>(std::min<std::uint64_t>(wanted, jobs.threads - jobs.started));
+  jobs.started += count;
+  return count;
 }
 
-// Starts another thread when every thread started is busy, so that a run
-// has only the threads its work keeps busy (a file named alone, one); under
-// the walkLock.
-void StartThreadWhenAllBusy(Jobs& jobs) {
-  if (jobs.busy >= jobs.started) StartThread(jobs);
+// The place of one more thread when every thread started is busy, so that
+// a run has only the threads its work keeps busy (a file named alone, one);
+// under the walkLock.
+std::size_t PlaceWhenAllBusy(Jobs& jobs) {
+  return jobs.busy >= jobs.started ? PlacesForThreads(jobs, 1) : 0;
 }
 
-// Starts at once the threads for the parts of archive that may be listed
+// The places of the threads for the parts of archive that may be listed
 // ahead of its job and that no thread is idle for, so that the helpers of
-// an archive of many members do not start one after another; under the
-// walkLock.
-void StartThreadsForParts(Jobs& jobs, const SharedArchive& archive) {
+// an archive of many members start at once, not one after another; under
+// the walkLock.
+std::size_t PlacesForParts(Jobs& jobs, const SharedArchive& archive) {
   const std::uint64_t ahead = archive.taken + archive.parts.Slots() - archive.handedOut;
-  for (std::uint64_t idle = jobs.busy < jobs.started ? jobs.started - jobs.busy : 0; idle < ahead;
-       ++idle) {
-    const std::size_t before = jobs.started;
-    StartThread(jobs);
-    if (jobs.started == before) return;
+  const std::uint64_t idle = jobs.busy < jobs.started ? jobs.started - jobs.busy : 0;
+  return ahead > idle ? PlacesForThreads(jobs, ahead - idle) : 0;
+}
+
+// Starts the threads of count places taken, the walkLock not held, so that
+// the others take items while a thread starts. A thread that cannot start
+// (its stack or its reader, under a limit of address space or of processes)
+// ends the starts: the run goes on with those that started.
+void StartThreads(Jobs& jobs, std::size_t count) {
+  for (; count > 0; --count) {
+    try {
+      // A reader made first, so that a thread that would find no memory for
+      // its own is one that cannot start.
+      auto reserve = std::make_unique<DirectoryReader>();
+      DirectoryReader* const reader = reserve.get();
+      {
+        std::lock_guard lock(jobs.walkLock);
+        jobs.reserves.push_back(std::move(reserve));
+      }
+      std::thread thread(RunJobs, std::ref(jobs), reader);
+      std::lock_guard lock(jobs.walkLock);
+      jobs.workers.push_back(std::move(thread));
+    } catch (const std::exception&) {
+      std::lock_guard lock(jobs.walkLock);
+      jobs.started -= count;
+      jobs.startsEnded = true;
+      return;
+    }
   }
 }
 
-// Takes the next item of the walk and its place in the order, and starts
-// another thread for the items after it when all are busy: false once the
-// walk has ended.
-bool TakeItem(Jobs& jobs, WalkItem& item, std::uint64_t& sequence) {
+// Takes the next item of the walk and its place in the order, and, when all
+// threads are busy, the place of another for the items after it (places):
+// false once the walk has ended.
+bool TakeItemUnderLock(Jobs& jobs, WalkItem& item, std::uint64_t& sequence, std::size_t& places) {
   std::lock_guard lock(jobs.walkLock);
   if (jobs.walkEnded) return false;
   bool taken;
@@ -155,9 +172,19 @@ bool TakeItem(Jobs& jobs, WalkItem& item, std::uint64_t& sequence) {
   if (jobs.walkEnded) {
     jobs.output.EndJobs(jobs.nextSequence);
   } else if (!jobs.walk.Ended()) {
-    StartThreadWhenAllBusy(jobs);
+    places = PlaceWhenAllBusy(jobs);
   }
   return true;
+}
+
+// Takes the next item of the walk and its place in the order, and starts
+// another thread for the items after it when all are busy: false once the
+// walk has ended.
+bool TakeItem(Jobs& jobs, WalkItem& item, std::uint64_t& sequence) {
+  std::size_t places = 0;
+  const bool taken = TakeItemUnderLock(jobs, item, sequence, places);
+  StartThreads(jobs, places);
+  return taken;
 }
 
 // True when an archive has a part that a thread may list ahead of its job;
@@ -212,12 +239,14 @@ class JobsSharing final : public MemberSharing {
       return;
     }
     SharedArchive& shared = *made;
+    std::size_t places;
     {
       std::lock_guard lock(jobs_.walkLock);
       jobs_.archives.push_back(&shared);
-      StartThreadWhenAllBusy(jobs_);
+      places = PlaceWhenAllBusy(jobs_);
     }
     jobs_.helpWanted.notify_all();
+    StartThreads(jobs_, places);
     for (;;) {
       // The next part to take; the job lists it when no other thread has
       // it, else one further on, ahead, while the others go on.
@@ -298,6 +327,7 @@ void ListJob(Jobs& jobs, const WalkItem& item, DirectoryReader& reader, JobOutpu
 bool HelpWithAnArchive(Jobs& jobs, DirectoryReader& reader) {
   SharedArchive* shared = nullptr;
   std::optional<MemberPart> part;
+  std::size_t places = 0;
   {
     std::lock_guard lock(jobs.walkLock);
     for (SharedArchive* archive : jobs.archives) {
@@ -312,11 +342,12 @@ bool HelpWithAnArchive(Jobs& jobs, DirectoryReader& reader) {
       archive->handedOut = part->index + 1;
       shared = archive;
       ++jobs.busy;
-      StartThreadsForParts(jobs, *archive);
+      places = PlacesForParts(jobs, *archive);
       break;
     }
   }
   if (shared == nullptr) return false;
+  StartThreads(jobs, places);
   ListPart(jobs, *shared, *part, reader, nullptr);
   std::lock_guard lock(jobs.walkLock);
   --jobs.busy;
@@ -469,11 +500,20 @@ int RunKestrixOrThrow(const std::vector<std::string_view>& arguments) {
   OrderedOutput output(target, slots, capacity);
   Jobs jobs(walk, output, *line);
   jobs.threads = static_cast<std::size_t>(threads);
-  // The first thread; the others start as the work asks for them.
+  // The first thread; the others start as the work asks for them. Room for
+  // them all, so that a thread that started is never one that could not be
+  // kept.
+  jobs.workers.reserve(jobs.threads);
+  jobs.reserves.reserve(jobs.threads);
+  std::size_t places;
+  {
+    std::lock_guard lock(jobs.walkLock);
+    places = PlaceWhenAllBusy(jobs);
+  }
+  StartThreads(jobs, places);
   bool threadStarted;
   {
     std::lock_guard lock(jobs.walkLock);
-    StartThreadWhenAllBusy(jobs);
     threadStarted = jobs.started > 0;
   }
 
