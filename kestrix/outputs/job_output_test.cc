@@ -54,14 +54,23 @@ class TakingWhenFull final : public OutputChannel {
   bool wholeWords = true;  // Each of them held whole words.
 };
 
+// A ring of four rooms' worth behind a channel that takes only what the job
+// needs room for.
+struct RingKeptFull {
+  RingKeptFull() { channel.capacity = kCapacity; }
+  static constexpr std::size_t kCapacity = 4 * JobOutput::kMaxRoom;
+  TakingWhenFull channel;
+  JobOutput output{kCapacity, channel, false};
+};
+
 // Texts of every length from a byte to a room's worth, through each way of
 // writing, lap after lap of the ring: each lap ends short of room for the
 // next record at a different place, with the ring full of what is not yet
 // taken. All comes out as it went in.
 TEST(JobOutputTest, KeepsEveryByteWhenTheRingIsFullAtTheEndOfALap) {
-  TakingWhenFull channel;
-  channel.capacity = 4 * JobOutput::kMaxRoom;
-  JobOutput output(channel.capacity, channel, false);
+  RingKeptFull ring;
+  TakingWhenFull& channel = ring.channel;
+  JobOutput& output = ring.output;
   std::string out;
   std::string err;
   for (int piece = 0; piece < 20'000; ++piece) {
@@ -102,11 +111,9 @@ TEST(JobOutputTest, KeepsEveryByteWhenTheRingIsFullAtTheEndOfALap) {
 // whole words, and no text goes into one: what is written after names is
 // standard output of its own.
 TEST(JobOutputTest, KeepsLevelNamesWholeBesideTextAtTheEndOfALap) {
-  TakingWhenFull channel;
-  channel.capacity = 4 * JobOutput::kMaxRoom;
-  JobOutput output(channel.capacity, channel, false);
-  std::string out;
+  RingKeptFull ring;
   std::string names;
+  std::string out;
   for (int piece = 0; piece < 20'000; ++piece) {
     const std::size_t words = 1 + static_cast<std::size_t>(piece * 7919) % 100;
     std::string bytes;
@@ -116,20 +123,20 @@ TEST(JobOutputTest, KeepsLevelNamesWholeBesideTextAtTheEndOfALap) {
     }
     switch (piece % 3) {
       case 0: {
-        char* room = output.NamesRoom(0);
+        char* room = ring.output.NamesRoom(0);
         for (std::size_t i = 0; i < words; ++i) {
-          if (static_cast<std::size_t>(output.NamesRoomEnd() - room) < kNameWordSize) {
-            output.CommitNames(room);
-            room = output.NamesRoom(kNameWordSize);
+          if (static_cast<std::size_t>(ring.output.NamesRoomEnd() - room) < kNameWordSize) {
+            ring.output.CommitNames(room);
+            room = ring.output.NamesRoom(kNameWordSize);
           }
           bytes.copy(room, kNameWordSize, i * kNameWordSize);
           room += kNameWordSize;
         }
-        output.CommitNames(room);
+        ring.output.CommitNames(room);
         break;
       }
       case 1:
-        output.WriteLevelNames(bytes);
+        ring.output.WriteLevelNames(bytes);
         break;
       default:
         bytes.clear();
@@ -138,21 +145,22 @@ TEST(JobOutputTest, KeepsLevelNamesWholeBesideTextAtTheEndOfALap) {
     names += bytes;
     const std::string text(1 + piece % 9, static_cast<char>('a' + piece % 26));
     if (piece % 2 == 0) {
-      output.Write(text);
+      ring.output.Write(text);
     } else {
-      char* room = output.Room(text.size());
+      char* room = ring.output.Room(text.size());
       text.copy(room, text.size());
-      output.Commit(room + text.size());
+      ring.output.Commit(room + text.size());
     }
     out += text;
   }
-  output.CloseRecords();
-  output.PublishWritten();
-  channel.TakeAll(output);
-  EXPECT_TRUE(channel.out == out) << channel.out.size() << " bytes of " << out.size();
-  EXPECT_TRUE(channel.names == names) << channel.names.size() << " bytes of " << names.size();
-  EXPECT_TRUE(channel.wholeWords);
-  EXPECT_EQ(channel.err, "");
+  ring.output.CloseRecords();
+  ring.output.PublishWritten();
+  ring.channel.TakeAll(ring.output);
+  EXPECT_TRUE(ring.channel.out == out) << ring.channel.out.size() << " bytes of " << out.size();
+  EXPECT_TRUE(ring.channel.names == names)
+      << ring.channel.names.size() << " bytes of " << names.size();
+  EXPECT_TRUE(ring.channel.wholeWords);
+  EXPECT_EQ(ring.channel.err, "");
 }
 
 }  // namespace
