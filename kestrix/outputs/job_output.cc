@@ -74,7 +74,13 @@ void JobOutput::WriteThrough(OutputStream stream, std::string_view text) {
     next_ += part;
     text.remove_prefix(part);
   }
-  if (stream == OutputStream::kStandardError) CloseRecord();
+  if (stream == OutputStream::kStandardError) {
+    CloseRecord();
+  } else if (stream == OutputStream::kPage) {
+    // The page's record stays open for more of the page; standard output's
+    // room, which Write takes, begins after it.
+    roomEnd_ = next_;
+  }
 }
 
 void JobOutput::StartAgain() {

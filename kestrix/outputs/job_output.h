@@ -1,9 +1,8 @@
 // The output of one job, one file or one path's error: text for standard
-// output and lines for standard error, kept in the order written, as records
-// in a ring buffer of fixed size. The job's thread writes records and
-// publishes them, each time a quarter of the ring has been written, so that
-// the output thread takes them (in place, and hands them on) while the job
-// goes on; the job's thread waits only when the ring is full.
+// output, lines for standard error and text for the page of --draw, kept in the order written, as
+// records in a ring buffer of fixed size. The job's thread writes records and publishes them, each
+// time a quarter of the ring has been written, so that the output thread takes them (in place, and
+// hands them on) while the job goes on; the job's thread waits only when the ring is full.
 #ifndef KESTRIX_KESTRIX_OUTPUTS_JOB_OUTPUT_H_
 #define KESTRIX_KESTRIX_OUTPUTS_JOB_OUTPUT_H_
 
@@ -17,6 +16,7 @@
 enum class OutputStream : std::uint8_t {
   kStandardOutput,
   kStandardError,
+  kPage,  // The page of the pictures (DIR/index.html).
   kSkip,  // The rest of the ring, up to its end, holds nothing.
 };
 
@@ -77,6 +77,9 @@ class JobOutput {
 
   // Appends a line, with its line end, to standard error.
   void WriteErrorLine(std::string_view line) { WriteThrough(OutputStream::kStandardError, line); }
+
+  // Appends text to the page.
+  void WritePage(std::string_view text) { WriteThrough(OutputStream::kPage, text); }
 
   // Says that a line of standard output has ended.
   void EndLine() {

@@ -29,7 +29,9 @@ class TakingWhenFull final : public OutputChannel {
     output.ForEachRecord(
         from, output.PublishedEnd(), [&](OutputStream stream, std::string_view bytes) {
           if (to != from) return;
-          (stream == OutputStream::kStandardOutput ? out : err) += bytes;
+          (stream == OutputStream::kStandardOutput ? out
+           : stream == OutputStream::kPage         ? page
+                                                   : err) += bytes;
           // Where this record ends: past the skipped end of a lap
           // when it begins the next one.
           const std::uint64_t lap = from - from % capacity;
@@ -45,18 +47,21 @@ class TakingWhenFull final : public OutputChannel {
   std::size_t capacity = 0;
   std::string out;
   std::string err;
+  std::string page;
 };
 
 // Texts of every length from a byte to a room's worth, through each way of
-// writing, lap after lap of the ring: each lap ends short of room for the
-// next record at a different place, with the ring full of what is not yet
-// taken. All comes out as it went in.
+// writing (standard output, standard error and the page, which stays open
+// while standard output is written after it), lap after lap of the ring: each lap ends short of
+// room for the next record at a different place, with the ring full of what is not yet taken. All
+// comes out as it went in.
 TEST(JobOutputTest, KeepsEveryByteWhenTheRingIsFullAtTheEndOfALap) {
   TakingWhenFull channel;
   channel.capacity = 4 * JobOutput::kMaxRoom;
   JobOutput output(channel.capacity, channel, false);
   std::string out;
   std::string err;
+  std::string page;
   for (int piece = 0; piece < 20'000; ++piece) {
     const std::size_t size = 1 + static_cast<std::size_t>(piece * 7919) % JobOutput::kMaxRoom;
     const std::string text(size, static_cast<char>('a' + piece % 26));
@@ -76,6 +81,9 @@ TEST(JobOutputTest, KeepsEveryByteWhenTheRingIsFullAtTheEndOfALap) {
         if (piece % 100 == 2) {
           output.WriteErrorLine(text);
           err += text;
+        } else if (piece % 10 == 5) {
+          output.WritePage(text);
+          page += text;
         } else {
           output.Write(text);
           out += text;
@@ -87,6 +95,7 @@ TEST(JobOutputTest, KeepsEveryByteWhenTheRingIsFullAtTheEndOfALap) {
   channel.TakeAll(output);
   EXPECT_TRUE(channel.out == out) << channel.out.size() << " bytes of " << out.size();
   EXPECT_TRUE(channel.err == err);
+  EXPECT_TRUE(channel.page == page) << channel.page.size() << " bytes of " << page.size();
 }
 
 }  // namespace

@@ -110,11 +110,13 @@ OutputEnd EndOfOutput(const OutputBlock& block, const OutputTarget& target) {
   }
 }
 
-void WriteJobRecords(OutputBlock& block, const JobOutput& job, std::uint64_t from,
+void WriteJobRecords(OutputBlock& block, PageFile* page, const JobOutput& job, std::uint64_t from,
                      std::uint64_t to) {
   job.ForEachRecord(from, to, [&](OutputStream stream, std::string_view bytes) {
     if (stream == OutputStream::kStandardOutput) {
       block.Put(bytes);
+    } else if (stream == OutputStream::kPage) {
+      if (page != nullptr) page->Put(bytes);
     } else {
       block.PutError(bytes);
     }
@@ -128,7 +130,7 @@ void OrderedOutput::TakeHeldForSignal(OutputBlock& block, std::unique_lock<std::
     const std::uint64_t from = slot.output.TakenEnd();
     const std::uint64_t to = slot.output.PublishedEnd();
     lock.unlock();
-    WriteJobRecords(block, slot.output, from, to);
+    WriteJobRecords(block, page_, slot.output, from, to);
     lock.lock();
     slot.output.MarkTaken(to);
     unwritten_ -= to - from;
@@ -156,7 +158,7 @@ OutputEnd OrderedOutput::WriteAll() {
       if (from < to) {
         // The records stay in place, untouched by the job, until taken.
         lock.unlock();
-        WriteJobRecords(block, slot.output, from, to);
+        WriteJobRecords(block, page_, slot.output, from, to);
         lock.lock();
         slot.output.MarkTaken(to);
         unwritten_ -= to - from;

@@ -23,6 +23,7 @@
 
 #include "kestrix/outputs/job_output.h"
 #include "kestrix/outputs/output_block.h"
+#include "kestrix/outputs/page_file.h"
 #include "kestrix/system/output_target.h"
 
 // How the output of a run ended.
@@ -42,9 +43,9 @@ struct OutputEnd {
 // it was given: complete, or as its state says.
 OutputEnd EndOfOutput(const OutputBlock& block, const OutputTarget& target);
 
-// Writes the records of job in [from, to) into block, each to its stream;
-// for the output thread.
-void WriteJobRecords(OutputBlock& block, const JobOutput& job, std::uint64_t from,
+// Writes the records of job in [from, to) into block, each to its stream,
+// the page's into page (null: dropped); for the output thread.
+void WriteJobRecords(OutputBlock& block, PageFile* page, const JobOutput& job, std::uint64_t from,
                      std::uint64_t to);
 
 class OrderedOutput {
@@ -52,6 +53,10 @@ class OrderedOutput {
   // Output for jobs of at most jobSlots at a time (those started and not yet
   // written), each buffered in jobCapacity bytes.
   OrderedOutput(OutputTarget& target, std::size_t jobSlots, std::size_t jobCapacity);
+
+  // Writes the jobs' page records into page (null: drops them), which
+  // outlives the output; before any job starts.
+  void WritePageInto(PageFile* page) { page_ = page; }
 
   // For a job's thread: the output of job sequence (0, 1, ...), once the job
   // jobSlots before it has been written.
@@ -100,6 +105,7 @@ class OrderedOutput {
   // The block WriteAll writes through, made with the slots, before any job's
   // thread starts and takes memory.
   OutputBlock block_;
+  PageFile* page_ = nullptr;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Slot>> slots_;
   std::uint64_t head_ = 0;  // The first job not yet written.

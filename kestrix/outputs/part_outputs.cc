@@ -43,6 +43,8 @@ void PartOutputs::CopyRecords(const Slot& slot, std::uint64_t from, std::uint64_
   slot.output.ForEachRecord(from, to, [&](OutputStream stream, std::string_view bytes) {
     if (stream == OutputStream::kStandardOutput) {
       output.Write(bytes);
+    } else if (stream == OutputStream::kPage) {
+      output.WritePage(bytes);
     } else {
       output.WriteErrorLine(bytes);
     }

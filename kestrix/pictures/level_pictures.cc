@@ -31,8 +31,8 @@ Status WriteFile(OutputFolder& folder, const std::string& name,
 Result<LevelPictures> WritePictures(OutputFolder& folder, const LevelPictureRequest& request,
                                     const MapGeometry& map) {
   LevelPictures pictures;
-  pictures.names =
-      LevelPictureNames(request.path, request.member, request.levelName, request.levelIndex);
+  pictures.names = LevelPictureNames(request.path, request.member, request.levelName,
+                                     request.levelIndex, request.within);
   const MapDrawing drawing = DrawingOf(map);
   const PictureCaption caption{request.shownWad, request.levelName, request.title};
   if (Status written =
