@@ -7,8 +7,8 @@
 namespace {
 
 // The rows' bytes deflated by zlib, in a buffer of malloc that the encoder
-// frees; null when zlib runs out of memory. In place of the encoder's own
-// deflate, which took most of a thumbnail's time.
+// frees; null when zlib runs out of memory. zlib in place of the encoder's
+// own deflate, which is slower (docs/pictures.md).
 unsigned char* Deflate(unsigned char* data, int length, int* deflatedLength, int /*quality*/) {
   uLongf size = compressBound(static_cast<uLong>(length));
   auto* deflated = static_cast<unsigned char*>(std::malloc(size));
