@@ -9,16 +9,20 @@
 // and the frame of docs/pictures.md (read from it here); the page is opened
 // in headless Chromium (tests/support/page_check.py); the files are written
 // under a full disk (fiu-run); a second run writes the same bytes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -566,6 +570,53 @@ TEST(KestrixDrawTest, OneJobAndEightWriteTheSameFilesAndASecondRunTheSameBytes) 
   const std::map<std::string, std::string> files = FilesUnder(dir.Path("one"));
   EXPECT_EQ(files.size(), 19u);
   EXPECT_TRUE(FilesUnder(dir.Path("eight")) == files);
+}
+
+// A run broken off by a signal while the listing and the page are being
+// written leaves no page and no temporary file of it, and every picture
+// under its own name whole (a picture being written may leave its
+// temporary file, never a part under its name).
+TEST(KestrixDrawTest, ASignalLeavesNoPageAndNoPartOfAPictureUnderItsName) {
+  TempDir dir;
+  const std::string wad = WadWithData("PWAD", DoomMapLumps("MAP01", PictureTestMap()));
+  ASSERT_EQ(mkdir(dir.Path("in").c_str(), 0777), 0);
+  // More output than the pipe, the output's block and the jobs' slots hold.
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_TRUE(WriteFileBytes(dir.Path("in/" + std::to_string(1000 + i) + ".wad"), wad));
+  }
+  int pipe[2];
+  ASSERT_EQ(pipe2(pipe, O_CLOEXEC), 0);
+  // A small pipe, so that the listing fills it long before its end.
+  fcntl(pipe[1], F_SETPIPE_SZ, 4096);
+  const pid_t child =
+      StartProcess(ProgramCommand({KESTRIX_PROGRAM_PATH, "--json", "--draw", "out", "in"}),
+                   dir.path, -1, pipe[1]);
+  close(pipe[1]);
+  const bool full = WaitUntilPipeIsFull(pipe[0], child, 60);
+  kill(child, SIGTERM);
+  char buffer[65536];
+  while (read(pipe[0], buffer, sizeof buffer) > 0) {
+  }
+  close(pipe[0]);
+  const std::optional<int> status = WaitWithDeadline(child, 60);
+  ASSERT_TRUE(full) << "kestrix ended before its output filled the pipe";
+  ASSERT_TRUE(status) << "the run did not end";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+  int pictures = 0;
+  for (const auto& [name, bytes] : FilesUnder(dir.Path("out"))) {
+    EXPECT_NE(name, "index.html");
+    EXPECT_FALSE(name.starts_with(".index.html")) << name << ": the page's temporary file";
+    if (name.starts_with(".") && name.ends_with(".tmp")) continue;
+    ++pictures;
+    if (name.ends_with(".svg")) {
+      EXPECT_TRUE(bytes.ends_with("</svg>\n")) << name << " is not whole";
+    } else {
+      ASSERT_TRUE(name.ends_with(".png")) << name;
+      const std::string end("IEND\xae\x42\x60\x82", 8);
+      EXPECT_TRUE(bytes.ends_with(end)) << name << " is not whole";
+    }
+  }
+  EXPECT_LT(pictures, 2000) << "the run was not broken off";
 }
 
 TEST(KestrixDrawTest, ThePictureKeysFollowTheStats) {
