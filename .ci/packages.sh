@@ -61,8 +61,9 @@ unpacked[cross-libraries]="zlib1g-dev:s390x libgcrypt20-dev:arm64 libgcrypt20-de
 unpacked[ci]=${unpacked[cross-libraries]}
 unpacked[all]=${unpacked[cross-libraries]}
 unpacked_root=/usr/local/lib/kestrix
-# `make bench`: the tools it runs beside kx2w and kestrix, and the plot.
-groups[bench]="deutex freedoom gnuplot-nox python3 python3-omg time unzip valgrind"
+# `make bench`: the tools it runs beside kx2w and kestrix (omgifol's
+# drawmaps.py draws with PIL, python3-pil), and the plot.
+groups[bench]="deutex freedoom gnuplot-nox python3 python3-omg python3-pil time unzip valgrind"
 # What `make windows-screenshot` takes the picture with.
 groups[screenshot]="imagemagick"
 # What the docs' other commands use: man (man-db) for the README's manual

@@ -31,7 +31,15 @@ statistics `kestrix --json --stats DIR` gives beside `cat` of the same
 files, and the first 200 of them in a folder of their own, where it runs
 beside the Python script with Debian's omgifol that counts the same
 (bench/map_stats_omg.py, which takes about 40 ms a map); the script's
-counts are checked against kestrix's, level by level.
+counts are checked against kestrix's, level by level. Pictures: freedoom2.wad's
+32 levels drawn by `kestrix --draw DIR` (each an SVG and a PNG thumbnail, and
+the page) beside omgifol's example drawmaps.py (Debian's python3-omg, with
+PIL), which draws each map's lines into a PNG 512 pixels wide, in paired
+rounds; and a folder of 2,000 WADs of Freedoom's maps drawn whole by
+`kestrix --json --draw DIR FOLDER` beside `kestrix --json --stats FOLDER`.
+Every drawing run's output is checked against the first run's (drawmaps.py's
+against the levels kestrix lists), and the files that the last run of each
+left are counted against the levels.
 On the WADs of ten million entries kx2w also runs
 once under callgrind, which counts the instructions of the whole run, the same
 on any machine; that run's output goes to a file and is checked too. Writes
@@ -65,6 +73,7 @@ DEUTEX = "/usr/games/deutex"
 VALGRIND = "/usr/bin/valgrind"
 IWAD_DIR = os.path.join(work, "iwad")
 FREEDOOM_DIR = "/usr/share/games/doom"
+DRAWMAPS = "/usr/share/doc/python3-omg/examples/drawmaps.py"
 WARMUP_ROUNDS = 1
 
 # name, mkbigwad's kind (or the benchmark's own: a folder of small WADs, a
@@ -81,6 +90,8 @@ CASES = [
     ("pk3-500", "pk3", 500, 20, 0, "archive"),
     ("freedoom-2000", "freedoom-wads", 2000, 20, 0, "stats"),
     ("freedoom-200", "freedoom-wads", 200, 5, 3, "stats-python"),
+    ("freedoom2-draw", "freedoom2", 32, 10, 10, "draw"),
+    ("freedoom-draw-2000", "freedoom-wads", 2000, 10, 0, "draw-folder"),
 ]
 # The smaller folder of the small WADs, for kestrix's peak memory.
 FEWER_WADS = 200
@@ -106,10 +117,17 @@ def open_output(path):
     return os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
 
 
-def run(argv, output, error=None):
+def run(argv, output, error=None, cwd=None):
     """Runs argv once with standard output to the file output (None: /dev/null)
-    and standard error to the descriptor error (None: /dev/null). Gives seconds
-    and exit status."""
+    and standard error to the descriptor error (None: /dev/null), in the
+    folder cwd (None: this one). Gives seconds and exit status."""
+    if cwd is not None:
+        here = os.getcwd()
+        os.chdir(cwd)
+        try:
+            return run(argv, output, error)
+        finally:
+            os.chdir(here)
     out = open_output(output)
     null = os.open(os.devnull, os.O_RDWR)
     actions = [(os.POSIX_SPAWN_DUP2, null, 0), (os.POSIX_SPAWN_DUP2, out, 1),
@@ -165,15 +183,16 @@ def deutex_failure(wad):
     return None
 
 
-def time_peak(argv, runs):
-    """The median over runs of /usr/bin/time's maximum resident set size, KiB.
+def time_peak(argv, runs, cwd=None):
+    """The median over runs of /usr/bin/time's maximum resident set size, KiB,
+    run in the folder cwd (None: this one).
     (Not taken from the timed runs: a process started by posix_spawn counts
     this Python's pages in its maximum until its exec.)"""
     peaks = []
     for _ in range(runs):
         with open(os.path.join(work, "time.txt"), "w+") as report:
             subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + argv,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=cwd)
             peaks.append(int(report.read().split()[-1]))
     return sorted(peaks)[(len(peaks) - 1) // 2]
 
@@ -290,6 +309,8 @@ def stats_lines(listing):
 
 def case_path(name, kind):
     """The case's file or folder."""
+    if kind == "freedoom2":
+        return os.path.join(FREEDOOM_DIR, "freedoom2.wad")
     if kind in ("small-wads", "freedoom-wads"):
         return os.path.join(work, name)
     return os.path.join(work, name + (".pk3" if kind == "pk3" else ".wad"))
@@ -326,6 +347,8 @@ for name, kind, entries, *_ in cases:
         write_pk3(case_path(name, kind), entries)
     elif kind == "freedoom-wads":
         write_freedoom_wads(case_path(name, kind), entries)
+    elif kind == "freedoom2":
+        pass
     else:
         subprocess.run([MKBIGWAD, case_path(name, kind), str(entries), "--" + kind], check=True)
 
@@ -334,7 +357,8 @@ results = {}
 for name, kind, entries, rounds, slow_rounds, timed in cases:
     wad = case_path(name, kind)
     print("== %s: %s %s (%s), %d rounds" % (
-        name, format(entries, ","), "files" if timed in ("many", "archive", "stats", "stats-python") else "entries", kind,
+        name, format(entries, ","), "files" if timed in ("many", "archive", "stats", "stats-python", "draw-folder")
+        else "levels" if timed == "draw" else "entries", kind,
         rounds), flush=True)
     kx2w_out = os.path.join(work, name + ".kx2w.txt")
     kestrix_out = os.path.join(work, name + ".kestrix.txt")
@@ -344,6 +368,8 @@ for name, kind, entries, rounds, slow_rounds, timed in cases:
     expected = {}
     tools = {}
     failures = {}
+    # tool -> the folder it runs in, where that is not this one.
+    folders = {}
     # The command whose exact peak is taken, and kestrix's beside kx2w's.
     peak_argv = [KX2W, wad]
     kestrix_peaks = {}
@@ -405,6 +431,34 @@ for name, kind, entries, rounds, slow_rounds, timed in cases:
             tools["python-omg"] = ([PYTHON, os.path.join(bench, "map_stats_omg.py"), wad],
                                    omg_out, slow_rounds)
         peak_argv = [KESTRIX, "--json", "--stats", wad]
+    elif timed in ("draw", "draw-folder"):
+        # The pictures of the first run, into the folder that every timed
+        # run draws again; every run's listing checked against its.
+        pictures = os.path.join(work, name + "-pictures")
+        shutil.rmtree(pictures, ignore_errors=True)
+        draw = [KESTRIX, "--draw", pictures, wad] if timed == "draw" else \
+            [KESTRIX, "--json", "--draw", pictures, wad]
+        expected[kestrix_out] = subprocess.run(draw, stdout=subprocess.PIPE, check=True).stdout
+        levels = [level["name"] for line in subprocess.run(
+                      [KESTRIX, "--json", wad], stdout=subprocess.PIPE, check=True).stdout.splitlines()
+                  for level in json.loads(line)["levels"]]
+        tools = {"kestrix-" + ("draw" if timed == "draw" else "json-draw"): (draw, kestrix_out, rounds)}
+        if timed == "draw":
+            # drawmaps.py writes NAME_map.png into the folder it runs in.
+            omg_out = os.path.join(work, name + ".omg.txt")
+            folders["python-omg-drawmaps"] = os.path.join(work, name + "-omg")
+            shutil.rmtree(folders["python-omg-drawmaps"], ignore_errors=True)
+            os.makedirs(folders["python-omg-drawmaps"])
+            expected[omg_out] = ("Loading %s...\n" % wad).encode() + b"".join(
+                ("Drawing %s\n" % level).encode() for level in levels)
+            tools["python-omg-drawmaps"] = ([PYTHON, DRAWMAPS, wad, "MAP*", "512", "PNG"],
+                                            omg_out, slow_rounds)
+        else:
+            stats_out = os.path.join(work, name + ".kestrix-stats.txt")
+            expected[stats_out] = subprocess.run([KESTRIX, "--json", "--stats", wad],
+                                                 stdout=subprocess.PIPE, check=True).stdout
+            tools["kestrix-json-stats"] = ([KESTRIX, "--json", "--stats", wad], stats_out, rounds)
+        peak_argv = draw
     elif timed == "tools":
         expected[kestrix_out] = model([KESTRIX_MODEL_LISTING, wad])
         tools["kestrix"] = ([KESTRIX, wad], kestrix_out, rounds)
@@ -448,7 +502,7 @@ for name, kind, entries, rounds, slow_rounds, timed in cases:
                 seconds, status, text = run_on_terminal(argv)
                 wrong = text != report
             else:
-                seconds, status = run(argv, output)
+                seconds, status = run(argv, output, cwd=folders.get(tool))
                 wrong = False
                 if output in expected:
                     with open(output, "rb") as written:
@@ -470,9 +524,20 @@ for name, kind, entries, rounds, slow_rounds, timed in cases:
             problems.append("%s, kx2w under callgrind: %s" % (
                 name, "exit status %d" % os.waitstatus_to_exitcode(status) if status != 0
                     else "output differs from the model"))
+    if timed in ("draw", "draw-folder"):
+        # What the last runs left: a picture and a thumbnail a level and the
+        # page in kestrix's folder; a PNG a level in drawmaps.py's.
+        drawn = {"kestrix's folder": (len(os.listdir(pictures)), 2 * len(levels) + 1)}
+        if timed == "draw":
+            drawn["drawmaps.py's folder"] = (
+                len([f for f in os.listdir(folders["python-omg-drawmaps"]) if f.endswith(".png")]),
+                len(levels))
+        for where, (files, levels_files) in drawn.items():
+            if files != levels_files:
+                problems.append("%s: %d files in %s, not %d" % (name, files, where, levels_files))
     for output in expected:
         os.remove(output)
-    peaks = {tool: time_peak(argv, 3 if runs == rounds else 1)
+    peaks = {tool: time_peak(argv, 3 if runs == rounds else 1, folders.get(tool))
              for tool, (argv, output, runs) in tools.items() if output != "terminal"}
     results[name] = {"kind": kind, "entries": entries, "timed": timed, "times": times,
                      "peaks": peaks, "failures": failures, "exact_peak": exact_peak(peak_argv),

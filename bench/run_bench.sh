@@ -2,8 +2,9 @@
 # make bench: times kx2w and kestrix beside cat (the floor), deutex and a
 # Python script on synthetic WADs of 1,000 to 10,000,000 directory entries,
 # kestrix beside a shell loop of kx2w and the Python script on a folder of
-# 2,000 small WADs and beside `unzip -p` on a PK3 of 500 map WADs, in
-# alternating rounds; checks the output of every timed run, counts kx2w's
+# 2,000 small WADs and beside `unzip -p` on a PK3 of 500 map WADs, and its
+# pictures of freedoom2.wad beside omgifol's drawmaps.py, in alternating
+# rounds; checks the output of every timed run, counts kx2w's
 # instructions at 10,000,000 entries with callgrind, measures peak memory, and
 # writes the table into BUILD_DIR/bench/results.md and, when every check and
 # target holds, the plot beside it, and both into OUT_DIR when it is named

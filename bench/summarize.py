@@ -24,6 +24,9 @@ if os.path.exists(plot_file):
 with open(os.path.join(work, "measurements.json")) as measurements:
     measured = json.load(measurements)
 cases = measured["cases"]
+# kestrix's jobs (one a processor) and each one's budget (kJobBudgetBytes).
+JOBS = measured.get("processors", 1)
+JOB_BUDGET_MIB = 32
 # The gain of eight jobs over one on the PK3 that its target asks for.
 JOBS_8_GAIN = 0.6 * min(8, measured.get("processors", 1))
 LABELS = {
@@ -45,13 +48,17 @@ LABELS = {
     "kestrix-json-jobs-1": "`kestrix --json --jobs 1`, output to a file",
     "kestrix-json-jobs-8": "`kestrix --json --jobs 8`, output to a file",
     "python-zipfile": "Python script (zipfile)",
+    "kestrix-draw": "`kestrix --draw DIR`, output to a file",
+    "python-omg-drawmaps": "omgifol's drawmaps.py, 512 pixels wide",
+    "kestrix-json-draw": "`kestrix --json --draw DIR`, output to a file",
 }
 # What each tool of a case is compared with, by the kind of case.
 BASE = {"tools": "cat", "floor": "floor", "terminal": "kx2w", "many": "kestrix-json",
-        "archive": "unzip", "stats": "cat-files", "stats-python": "kestrix-json-stats"}
+        "archive": "unzip", "stats": "cat-files", "stats-python": "kestrix-json-stats",
+        "draw": "kestrix-draw", "draw-folder": "kestrix-json-stats"}
 BASE_NAMES = {"cat": "cat", "floor": "the floor", "kx2w": "into a file",
               "kestrix-json": "kestrix", "unzip": "unzip", "cat-files": "cat",
-              "kestrix-json-stats": "kestrix"}
+              "kestrix-json-stats": "kestrix", "kestrix-draw": "kestrix"}
 
 
 def times(case, tool):
@@ -92,6 +99,8 @@ def where(case):
         return "%s WADs of 200 to 499 entries in a folder" % entries
     if cases[case]["kind"] == "pk3":
         return "a PK3 of %s deflated map WADs" % entries
+    if cases[case]["kind"] == "freedoom2":
+        return "freedoom2.wad's %s levels drawn" % entries
     if cases[case]["kind"] == "freedoom-wads":
         return "%s WADs of Freedoom's maps in a folder" % entries
     if cases[case]["kind"] == "maps":
@@ -143,9 +152,15 @@ def instruction_target(case):
 exact = {case: result["exact_peak"] for case, result in cases.items() if "kx2w" in result["times"]}
 kx2w_memory = [result["peaks"]["kx2w"] for result in cases.values() if "kx2w" in result["peaks"]]
 kx2w_memory += list(exact.values())
-small, full, large = exact["maps-1000"], exact["maps-100000"], exact["maps-10000000"]
+small, full, large = (exact.get(case, float("nan"))
+                      for case in ("maps-1000", "maps-100000", "maps-10000000"))
+# kestrix's peaks without pictures, and with them (their own target).
 kestrix_memory = [peak for result in cases.values() for tool, peak in result["peaks"].items()
-                  if tool.startswith("kestrix")]
+                  if tool.startswith("kestrix") and "draw" not in tool]
+drawing_memory = [peak for result in cases.values() for tool, peak in result["peaks"].items()
+                  if tool.startswith("kestrix") and "draw" in tool]
+drawing_memory += [result["exact_peak"] for result in cases.values()
+                   if result["timed"] in ("draw", "draw-folder")]
 for result in cases.values():
     kestrix_memory += list(result.get("kestrix_peaks", {}).values())
     if result["timed"] in ("many", "archive", "stats", "stats-python"):
@@ -157,23 +172,41 @@ def quartile_text(case, tool, over):
     return "spread %.2f–%.2f×" % quartiles if quartiles else "too few rounds for a spread"
 
 
+def if_measured(name, make):
+    """The target row that make gives, or, when a case it needs was not run
+    (a bench of some rows only), a row that says so and does not hold."""
+    try:
+        return make()
+    except KeyError as missing:
+        return "%s: not measured (no %s)" % (name, missing), float("nan"), "", False
+    except ValueError:
+        return "%s: not measured (none of its cases ran)" % name, float("nan"), "", False
+
+
 targets = [
-    ("10,000,000 entries, one in ten a level: kx2w at most 1.5× cat (%s)"
-     % quartile_text("maps-10000000", "kx2w", "cat"),
-     ratio("maps-10000000", "kx2w", "cat"), "×", ratio("maps-10000000", "kx2w", "cat") <= 1.5),
-    instruction_target("maps-10000000"),
-    ("10,000,000 entries, every entry a level: kx2w at most 1.6× the floor (%s)"
-     % quartile_text("levels-10000000", "kx2w", "floor"),
-     ratio("levels-10000000", "kx2w", "floor"), "×",
-     ratio("levels-10000000", "kx2w", "floor") <= 1.6),
-    instruction_target("levels-10000000"),
-    ("1,000,000 entries: kx2w at least 50× faster than the Python script",
-     ratio("maps-1000000", "python", "kx2w"), "×", ratio("maps-1000000", "python", "kx2w") >= 50),
-    ("kx2w peak memory at most 4 MiB (largest of all runs, either measure)",
-     max(kx2w_memory) / 1024, " MiB", max(kx2w_memory) <= 4096),
-    ("kx2w peak memory flat: the same within 10%% at 100,000 and 10,000,000 entries (exact: %d "
-     "and %d KiB; %d KiB at 1,000 entries, whose directory fills part of the read-ahead)"
-     % (full, large, small), 100 * (large - full) / full, " %", abs(large - full) <= 0.10 * full),
+    if_measured("kx2w against cat", lambda: (
+        "10,000,000 entries, one in ten a level: kx2w at most 1.5× cat (%s)"
+        % quartile_text("maps-10000000", "kx2w", "cat"),
+        ratio("maps-10000000", "kx2w", "cat"), "×", ratio("maps-10000000", "kx2w", "cat") <= 1.5)),
+    if_measured("kx2w's instructions", lambda: instruction_target("maps-10000000")),
+    if_measured("kx2w against the floor", lambda: (
+        "10,000,000 entries, every entry a level: kx2w at most 1.6× the floor (%s)"
+        % quartile_text("levels-10000000", "kx2w", "floor"),
+        ratio("levels-10000000", "kx2w", "floor"), "×",
+        ratio("levels-10000000", "kx2w", "floor") <= 1.6)),
+    if_measured("kx2w's instructions", lambda: instruction_target("levels-10000000")),
+    if_measured("kx2w against the Python script", lambda: (
+        "1,000,000 entries: kx2w at least 50× faster than the Python script",
+        ratio("maps-1000000", "python", "kx2w"), "×",
+        ratio("maps-1000000", "python", "kx2w") >= 50)),
+    if_measured("kx2w peak memory", lambda: (
+        "kx2w peak memory at most 4 MiB (largest of all runs, either measure)",
+        max(kx2w_memory) / 1024, " MiB", max(kx2w_memory) <= 4096)),
+    if_measured("kx2w peak memory flat", lambda: (
+        "kx2w peak memory flat: the same within 10%% at 100,000 and 10,000,000 entries (exact: %d "
+        "and %d KiB; %d KiB at 1,000 entries, whose directory fills part of the read-ahead)"
+        % (full, large, small), 100 * (large - full) / full, " %",
+        abs(large - full) <= 0.10 * full)),
 ]
 
 
@@ -232,6 +265,15 @@ targets += [
         "kestrix peak memory",
         lambda: "kestrix peak memory at most 16 MiB (largest of all its runs, either measure)",
         lambda: max(kestrix_memory) / 1024, " MiB", lambda value: value <= 16),
+    ratio_target("freedoom2.wad's 32 levels: `kestrix --draw DIR` (pictures, thumbnails and the "
+                 "page) at least 10× faster than omgifol's drawmaps.py", "freedoom2-draw",
+                 "python-omg-drawmaps", "kestrix-draw", 10, True),
+    kestrix_target(
+        "kestrix --draw peak memory",
+        lambda: "kestrix --draw peak memory at most 16 MiB and the jobs' budgets, %d × %d MiB "
+                "(largest of its runs, either measure)" % (JOBS, JOB_BUDGET_MIB),
+        lambda: max(drawing_memory) / 1024, " MiB",
+        lambda value: value <= 16 + JOBS * JOB_BUDGET_MIB),
     kestrix_target(
         "kestrix peak memory in entries",
         lambda: "kestrix peak memory flat in entries: the same within 10%% at 100,000 and "
@@ -262,7 +304,8 @@ text = "\n".join(
      "from the start of the process to its end, standard output a file opened before the",
      "clock starts, or /dev/null. The ratio is that of the medians (kx2w's pseudo-terminal",
      "run to its run into a file; of the folder to kestrix, of the PK3 to unzip; of the",
-     "statistics to cat and of the omgifol script to kestrix); its spread",
+     "statistics to cat and of the omgifol script to kestrix; of drawmaps.py to `kestrix",
+     "--draw` and of the folder drawn to its statistics); its spread",
      "is the lower and upper quartile of the ratios of the same rounds. Every timed run's output",
      "was compared byte for byte with what the tests' models say it writes. Peak memory is",
      "the median maximum resident set size of `/usr/bin/time`; the memory targets also take",

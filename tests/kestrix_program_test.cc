@@ -86,10 +86,11 @@ class KestrixTest : public testing::Test {
 
 TEST_F(KestrixTest, ShowsHelpAndVersionOnStandardOutput) {
   ProcessResult help = Run({"--help"});
-  EXPECT_EQ(
-      help.output.rfind(
-          "Usage: kestrix [--json] [--titles] [--stats] [--hash] [--jobs N] [--] PATH...\n", 0),
-      0u);
+  EXPECT_EQ(help.output.rfind(
+                "Usage: kestrix [--json] [--titles] [--stats] [--hash] [--draw DIR] [--jobs N]\n"
+                "               [--] PATH...\n",
+                0),
+            0u);
   EXPECT_EQ(help.error, "");
   EXPECT_EQ(help.exitCode, 0);
   Expect(Run({"--version"}), std::string("kestrix ") + KESTRIX_VERSION + "\n", "", 0);

@@ -597,7 +597,8 @@ TEST_F(KestrixStatsTest, BoundsTheReadingOfSharedAndInterleavedLumps) {
   Write("interleaved.wad", interleaved);
   Write("interleaved.zip",
         WriteZip({{.name = "interleaved.wad", .data = interleaved, .method = 8}}).bytes);
-  for (const auto& level : Object({"--stats", "interleaved.wad"})["levels"]) {
+  const nlohmann::json interleavedWad = Object({"--stats", "interleaved.wad"});
+  for (const auto& level : interleavedWad["levels"]) {
     EXPECT_EQ(level["stats"]["things"], 1) << level;
   }
   const nlohmann::json member = Object({"--stats", "interleaved.zip"});

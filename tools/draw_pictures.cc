@@ -175,7 +175,8 @@ int DrawPictures(const std::vector<std::string>& arguments) {
     AppendWadSection(page, HtmlWad{path, bytes.substr(0, 4), {}});
     for (std::size_t at = 0; at < lumps.size(); ++at) {
       if (!IsMarker(lumps, at)) continue;
-      const LevelPictureRequest request{path, "", path, lumps[at].name, "", at};
+      const LevelPictureRequest request{
+          .path = path, .shownWad = path, .levelName = lumps[at].name, .levelIndex = at};
       Result<MapGeometry> map = DecodeMap(path, lumps, at);
       Result<LevelPictures> pictures =
           map ? WriteLevelPictures(**folder, request, *map) : Result<LevelPictures>(map.error());

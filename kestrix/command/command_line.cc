@@ -40,6 +40,14 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string_view>& argume
       line.stats = true;
     } else if (argument == "--hash") {
       line.hash = true;
+    } else if (argument == "--draw" || argument.starts_with("--draw=")) {
+      if (argument == "--draw") {
+        if (i + 1 == arguments.size()) return Error{"--draw needs a folder"};
+        line.draw = std::string(arguments[++i]);
+      } else {
+        line.draw = std::string(argument.substr(7));
+      }
+      if (line.draw->empty()) return Error{"--draw needs a folder"};
     } else if (argument == "--jobs" || argument.starts_with("--jobs=") ||
                argument.starts_with("-j")) {
       std::string_view value;
@@ -61,7 +69,8 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string_view>& argume
 }
 
 std::string HelpText() {
-  return "Usage: kestrix [--json] [--titles] [--stats] [--hash] [--jobs N] [--] PATH...\n"
+  return "Usage: kestrix [--json] [--titles] [--stats] [--hash] [--draw DIR] [--jobs N]\n"
+         "               [--] PATH...\n"
          "Lists the levels of WAD files: of each WAD named, of the WADs in each zip\n"
          "archive (PK3s too), and of those in each folder, walked with all below it.\n"
          "\n"
@@ -72,6 +81,8 @@ std::string HelpText() {
          "                  secrets, and each WAD's game and source port\n"
          "      --hash      give each WAD's MD5 and SHA-256, and the IWAD release\n"
          "                  they are\n"
+         "      --draw DIR  draw each level into DIR, an SVG picture and a PNG\n"
+         "                  thumbnail, with DIR/index.html, a page of them all\n"
          "  -j, --jobs N    read N files at a time (default: the processors available)\n"
          "  -h, --help      show this help and exit\n"
          "      --version   show the version and exit\n"

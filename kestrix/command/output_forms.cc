@@ -1,5 +1,6 @@
 #include "kestrix/command/output_forms.h"
 
+#include "kestrix/outputs/html_listing.h"
 #include "kestrix/outputs/json_listing.h"
 #include "kestrix/outputs/text_listing.h"
 
@@ -17,6 +18,8 @@ constexpr OutputForm kOutputForms[] = {
     {[](const CommandLine& line) { return line.json; }, MakeWriter<JsonListingWriter>},
     // The output for people, to standard output, unless another form takes it.
     {[](const CommandLine& line) { return !line.json; }, MakeWriter<TextListingWriter>},
+    // The page of the pictures, beside the others (--draw).
+    {[](const CommandLine& line) { return line.draw.has_value(); }, MakeWriter<HtmlListingWriter>},
 };
 
 }  // namespace

@@ -16,9 +16,11 @@
 #include "kestrix/listing/asked_facts.h"
 #include "kestrix/listing/file_listing.h"
 #include "kestrix/listing/listing.h"
+#include "kestrix/outputs/html_page.h"
 #include "kestrix/outputs/job_output.h"
 #include "kestrix/outputs/ordered_output.h"
 #include "kestrix/outputs/output_block.h"
+#include "kestrix/outputs/page_file.h"
 #include "kestrix/outputs/part_outputs.h"
 #include "kestrix/sources/path_walk.h"
 #include "kestrix/system/system.h"
@@ -52,11 +54,12 @@ struct SharedArchive {
 
 // What the jobs' threads share.
 struct Jobs {
-  Jobs(PathWalk& walk, OrderedOutput& output, const CommandLine& line)
+  Jobs(PathWalk& walk, OrderedOutput& output, const CommandLine& line, OutputFolder* pictures)
       : walk(walk),
         output(output),
         forms(ChosenForms(line)),
-        asked{.titles = line.titles, .stats = line.stats, .hash = line.hash} {}
+        asked{.titles = line.titles, .stats = line.stats, .hash = line.hash, .pictures = pictures} {
+  }
   PathWalk& walk;
   OrderedOutput& output;
   const std::vector<const OutputForm*> forms;
@@ -395,7 +398,8 @@ void RunJobs(Jobs& jobs, DirectoryReader* reserved) {
 // published, in the jobs' order, through the block as WriteAll does.
 class OutputAsListed final : public OutputChannel {
  public:
-  explicit OutputAsListed(OutputTarget& target) : target_(target), block_(target) {}
+  OutputAsListed(OutputTarget& target, PageFile* page)
+      : target_(target), block_(target), page_(page) {}
 
   // What is published is taken at once: the whole ring is the job's room.
   void Publish(JobOutput& job) override {
@@ -430,19 +434,23 @@ class OutputAsListed final : public OutputChannel {
     if (block_.state() == OutputBlock::State::kWriting && target_.EndingSignal() != 0) {
       block_.BeginEnding();
     }
-    if (block_.Open()) WriteJobRecords(block_, names_, job, job.TakenEnd(), job.PublishedEnd());
+    if (block_.Open()) {
+      WriteJobRecords(block_, names_, page_, job, job.TakenEnd(), job.PublishedEnd());
+    }
     job.MarkTaken(job.PublishedEnd());
   }
 
   OutputTarget& target_;
   OutputBlock block_;
   LevelNameLines names_;
+  PageFile* page_;
 };
 
 // Lists every job in this thread, the output thread, writing each as it
 // goes: a run whose threads could not start.
-OutputEnd ListJobsInThisThread(Jobs& jobs, OutputTarget& target, std::size_t capacity) {
-  OutputAsListed channel(target);
+OutputEnd ListJobsInThisThread(Jobs& jobs, OutputTarget& target, std::size_t capacity,
+                               PageFile* page) {
+  OutputAsListed channel(target, page);
   JobOutput output(capacity, channel, target.IsTerminal());
   DirectoryReader reader;
   WalkItem item;
@@ -454,6 +462,16 @@ OutputEnd ListJobsInThisThread(Jobs& jobs, OutputTarget& target, std::size_t cap
     channel.Publish(output);
   }
   return channel.Finish();
+}
+
+// The name of the page of --draw in its folder.
+constexpr std::string_view kPageName = "index.html";
+
+// The page's title: the paths listed.
+std::string PageTitle(const std::vector<std::string>& paths) {
+  std::string title = "kestrix";
+  for (const std::string& path : paths) title += " " + path;
+  return title;
 }
 
 // Writes text to standard output as the whole output of the run.
@@ -489,6 +507,26 @@ int RunKestrixOrThrow(const std::vector<std::string_view>& arguments) {
     return WriteWholeOutput(target, VersionText());
   }
 
+  // The folder of --draw, made and checked before anything is listed, and
+  // the page begun in it.
+  std::unique_ptr<OutputFolder> pictures;
+  std::optional<PageFile> page;
+  if (line->draw) {
+    Result<std::unique_ptr<OutputFolder>> folder = OpenOutputFolder(*line->draw);
+    Result<std::unique_ptr<FileWriter>> pageFile =
+        folder ? (*folder)->StartFile(kPageName)
+               : Result<std::unique_ptr<FileWriter>>(folder.error());
+    if (!pageFile) {
+      WriteStandardError("kestrix: " + *line->draw + ": " + pageFile.error().reason + "\n");
+      return kExitNotAllRead;
+    }
+    pictures = std::move(*folder);
+    page.emplace(std::move(*pageFile));
+    std::string head;
+    AppendPageHead(head, PageTitle(line->paths));
+    page->Put(head);
+  }
+
   const int threads = std::min(line->jobs.value_or(AvailableProcessors()), kMostJobs);
   PathWalk walk(SystemFileSystem(), std::move(line->paths));
   // The jobs listed and not yet written, at most: twice the threads, so that
@@ -498,7 +536,8 @@ int RunKestrixOrThrow(const std::vector<std::string_view>& arguments) {
   const std::size_t slots = std::max<std::size_t>(2 * static_cast<std::size_t>(threads), 32);
   const std::size_t capacity = std::min(kJobOutputCapacity, kJobOutputsTotal / slots);
   OrderedOutput output(target, slots, capacity);
-  Jobs jobs(walk, output, *line);
+  output.WritePageInto(page ? &*page : nullptr);
+  Jobs jobs(walk, output, *line, pictures.get());
   jobs.threads = static_cast<std::size_t>(threads);
   // The first thread; the others start as the work asks for them. Room for
   // them all, so that a thread that started is never one that could not be
@@ -519,12 +558,15 @@ int RunKestrixOrThrow(const std::vector<std::string_view>& arguments) {
 
   OutputEnd end;
   try {
-    end = threadStarted ? output.WriteAll() : ListJobsInThisThread(jobs, target, capacity);
+    end = threadStarted ? output.WriteAll()
+                        : ListJobsInThisThread(jobs, target, capacity, page ? &*page : nullptr);
   } catch (const std::exception& exception) {
     // No memory for the output's buffers: the threads cannot be waited for.
     WriteStandardError(std::string("kestrix: cannot run: ") + exception.what() + "\n");
     EndProcess(kExitNotAllRead);
   }
+  // A page not whole is not put in place: its temporary file goes.
+  if (end.kind != OutputEnd::Kind::kComplete) page.reset();
   switch (end.kind) {
     case OutputEnd::Kind::kComplete:
       break;
@@ -545,6 +587,16 @@ int RunKestrixOrThrow(const std::vector<std::string_view>& arguments) {
   for (std::thread& worker : workers) worker.join();
   if (jobs.unwritten) {
     WriteStandardError("kestrix: a path could not be listed: no memory to write its listing\n");
+  }
+  if (page) {
+    std::string pageEnd;
+    AppendPageEnd(pageEnd);
+    page->Put(pageEnd);
+    if (Status placed = page->Finish(); !placed) {
+      WriteStandardError("kestrix: " + *line->draw + "/" + std::string(kPageName) + ": " +
+                         placed.error().reason + "\n");
+      return kExitNotAllRead;
+    }
   }
   return jobs.sawError ? kExitNotAllRead : kExitAllRead;
 }

@@ -16,7 +16,7 @@ constexpr std::size_t kPageSize = 4096;
 // Where in block (kPageSize bytes longer than a block) the directory's bytes
 // from offset on are read: at the same place in a page as in the file, so
 // that the system's copy into it runs at full speed whatever the directory's
-// offset (docs/performance.md, "Where the directory is read into").
+// offset (docs/performance.md, "The job's thread lightened").
 unsigned char* ReadPlace(unsigned char* block, std::uint64_t offset) {
   const auto start = reinterpret_cast<std::uintptr_t>(block);
   return block + ((static_cast<std::uintptr_t>(offset) - start) & (kPageSize - 1));

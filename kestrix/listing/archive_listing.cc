@@ -176,9 +176,9 @@ ArchiveMembers::ArchiveMembers(Archive& archive, const ArchivePlace& place, List
   JobBudget* budget = &owner.Budget();
   // The archive a text file's name is matched with: the innermost.
   root_.path = place.within.empty() ? place.path : place.within.back();
-  if (asked.titles || asked.stats) {
+  if (asked.titles || asked.ReadsMaps()) {
     try {
-      // With --stats alone, the patches are the title files read.
+      // With --stats or --draw alone, the patches are the title files read.
       const std::optional<TitleLumpKind> only =
           asked.titles ? std::nullopt : std::optional(TitleLumpKind::kDehacked);
       HeldTitleLumps files = walk_->LookUp(
@@ -192,7 +192,7 @@ ArchiveMembers::ArchiveMembers(Archive& archive, const ArchivePlace& place, List
         const HeldTitleLumps* const sets[] = {&files};
         root_.titleFiles.root = ResolveHeldTitles(sets, root_.titleFiles.fetch, nullptr, budget);
       }
-      if (asked.stats) root_.patches = std::move(files);
+      if (asked.ReadsMaps()) root_.patches = std::move(files);
     } catch (const std::exception& exception) {
       // No memory for them (std::bad_alloc): the WADs are listed without.
       root_.titleFiles.root = ResolvedTitles();
@@ -201,7 +201,7 @@ ArchiveMembers::ArchiveMembers(Archive& archive, const ArchivePlace& place, List
       root_.patches = HeldTitleLumps();
     }
   }
-  if (asked.stats) {
+  if (asked.ReadsMaps()) {
     walk_->LookUp([this](Archive& walked) { ReadArchiveTextFileNames(walked, root_); });
     root_.readMember = [this](std::string_view name, std::size_t maxBytes) {
       std::lock_guard lock(lock_);

@@ -65,7 +65,12 @@ class Listing {
     inWad_ = true;
     writer_.BeginWad(wad);
   }
-  void AddLevels(const LevelBatch& batch) { writer_.AddLevels(batch); }
+  void AddLevels(const LevelBatch& batch) {
+    for (const LevelPicture& picture : batch.pictures) {
+      if (!picture.error.empty()) sawError_ = true;
+    }
+    writer_.AddLevels(batch);
+  }
   void EndWad(const WadEnd& end) {
     if (end.error != nullptr) sawError_ = true;
     inWad_ = false;

@@ -43,6 +43,17 @@ struct WadStart {
   WadType type;
 };
 
+// A level's pictures (--draw): the names of its picture's and thumbnail's
+// files in the folder drawn into, and the thumbnail's size in pixels; or,
+// when they were not written, why (the names then empty).
+struct LevelPicture {
+  std::string picture = {};
+  std::string thumbnail = {};
+  int thumbnailWidth = 0;
+  int thumbnailHeight = 0;
+  std::string error = {};
+};
+
 // Levels of the WAD begun, in directory order, with their facts.
 struct LevelBatch {
   // Each level's format, and its name's bytes as the level rule finds them:
@@ -55,6 +66,8 @@ struct LevelBatch {
   std::span<const LevelTitle> titles = {};
   // Each level's statistics (--stats); none where they are not known.
   std::span<const std::optional<MapStats>> stats = {};
+  // Each level's pictures (--draw).
+  std::span<const LevelPicture> pictures = {};
 
   // The level at index, its name from names when they are given; valid
   // while the batch's spans are.

@@ -52,8 +52,12 @@ WadFacts::WadFacts(Listing& listing, const WadStart& start, const ArchiveRoot* r
       root_(root),
       mapMemberLevel_(mapMemberLevel),
       mapMemberTitles_(mapMemberTitles) {
-  if (asked_.stats)
-    stats_.emplace(listing.Budget(), listing.Maps(), start.where.member.has_value());
+  if (asked_.pictures != nullptr)
+    pictures_.emplace(listing.Budget(), *asked_.pictures, start.where);
+  if (asked_.ReadsMaps()) {
+    stats_.emplace(listing.Budget(), listing.Maps(), start.where.member.has_value(),
+                   pictures_ ? &*pictures_ : nullptr);
+  }
 }
 
 WadFacts::~WadFacts() { listing_.Budget().Give(textFileBytes_); }
@@ -75,7 +79,7 @@ ByteSource& WadFacts::Source(ByteSource& wad) {
 Status WadFacts::ReadDirectory(DirectoryReader& reader, LevelSink& sink) {
   Observers observers;
   // A map member's own title lumps give no titles and no patches.
-  if ((asked_.titles || asked_.stats) && !mapMemberLevel_) observers.Add(titleLumps_);
+  if ((asked_.titles || asked_.ReadsMaps()) && !mapMemberLevel_) observers.Add(titleLumps_);
   if (stats_) {
     observers.Add(stats_->LumpNotes());
     observers.Add(stats_->FactNotes());
@@ -100,7 +104,7 @@ void WadFacts::TakeLevels(std::span<const FoundLevel> levels,
 void WadFacts::Finish() {
   JobBudget* budget = &listing_.Budget();
   HeldTitleLumps own =
-      !mapMemberLevel_ && (asked_.titles || asked_.stats)
+      !mapMemberLevel_ && (asked_.titles || asked_.ReadsMaps())
           ? titleLumps_.Read(*wad_, budget,
                              asked_.titles ? std::nullopt : std::optional(TitleLumpKind::kDehacked))
           : HeldTitleLumps(budget);
@@ -116,6 +120,7 @@ void WadFacts::Finish() {
     warnings_.insert(warnings_.end(), own.warnings.begin(), own.warnings.end());
   }
   std::string_view gameField;
+  if (pictures_ && asked_.titles) pictures_->TitleWith(titles);
   if (stats_) {
     if (mapMemberLevel_) stats_->NameLevel(0, std::string(*mapMemberLevel_));
     std::vector<const HeldTitleLump*> patches;
@@ -202,12 +207,19 @@ LevelBatch WadFacts::BatchOf(std::span<const FoundLevel> levels) {
     }
     batch.titles = batchTitles_;
   }
-  if (stats_) {
+  if (stats_ && asked_.stats) {
     batchStats_.clear();
     for (std::size_t i = 0; i < levels.size(); ++i) {
       batchStats_.push_back(stats_->StatsOf(batched_ + i));
     }
     batch.stats = batchStats_;
+  }
+  if (pictures_) {
+    batchPictures_.clear();
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      batchPictures_.push_back(pictures_->PictureOf(batched_ + i));
+    }
+    batch.pictures = batchPictures_;
   }
   batched_ += levels.size();
   return batch;
@@ -216,7 +228,7 @@ LevelBatch WadFacts::BatchOf(std::span<const FoundLevel> levels) {
 WadEnd WadFacts::EndOf(const Error* error) {
   WadEnd end{.warnings = warnings_, .error = error};
   if (end.error == nullptr && hashError_) end.error = &*hashError_;
-  if (stats_) end.play = &play_;
+  if (stats_ && asked_.stats) end.play = &play_;
   if (asked_.hash) end.hash = &hash_;
   return end;
 }

@@ -44,7 +44,7 @@ class WadFacts {
   WadFacts& operator=(const WadFacts&) = delete;
 
   // True when the levels must wait for the whole WAD.
-  bool HoldsLevels() const { return asked_.titles || asked_.stats; }
+  bool HoldsLevels() const { return asked_.titles || asked_.ReadsMaps(); }
   // True when the levels' extents are taken (TakeLevels).
   bool WantsExtents() const { return stats_.has_value(); }
 
@@ -88,11 +88,13 @@ class WadFacts {
   std::optional<HashingSource> hashing_;
   TitleLumpNotes titleLumps_;
   std::optional<ResolvedTitles> titles_;  // Once finished, with --titles.
+  std::optional<WadPictures> pictures_;   // With --draw; before stats_, which draws with it.
   std::optional<WadStats> stats_;
   bool tookMemberLevel_ = false;         // A map member's level, taken.
   std::size_t batched_ = 0;              // The levels given in batches.
   std::vector<LevelTitle> batchTitles_;  // Of the last batch.
   std::vector<std::optional<MapStats>> batchStats_;
+  std::vector<LevelPicture> batchPictures_;
   std::vector<std::string_view> batchNames_;
   WadPlayFacts play_;
   WadHashFacts hash_;

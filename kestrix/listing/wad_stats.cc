@@ -34,9 +34,10 @@ std::vector<LumpPlace> PlacesOf(const MapLumpPlaces& places) {
 
 }  // namespace
 
-WadStats::WadStats(JobBudget& budget, MapReader& reader, bool inArchive)
+WadStats::WadStats(JobBudget& budget, MapReader& reader, bool inArchive, WadPictures* pictures)
     : reader_(reader),
       inArchive_(inArchive),
+      pictures_(pictures),
       lumps_(budget, sizeof(NotedLevel) + sizeof(LevelReading) + kMaxTextmapToken) {}
 
 void WadStats::TakeLevels(std::span<const FoundLevel> levels,
@@ -106,6 +107,7 @@ void WadStats::Read(ByteSource& wad, std::span<const HeldTitleLump* const> patch
 void WadStats::ReadMaps(ByteSource& wad, const CountingTables& tables) {
   std::vector<NotedLevel>& levels = lumps_.levels();
   readings_.resize(levels.size());
+  if (pictures_ != nullptr) pictures_->Begin(levels.size());
   std::vector<std::vector<LumpPlace>> places(levels.size());
   std::vector<std::size_t> order(levels.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
@@ -154,13 +156,21 @@ void WadStats::ReadMaps(ByteSource& wad, const CountingTables& tables) {
     MapGameNotes gameNotes;
     SplitRecordSink portAndGame(scanner, gameNotes);
     SplitRecordSink all(tallier, portAndGame);
+    GeometryCollector* const collector =
+        pictures_ != nullptr ? pictures_->StartLevel(index, level, bytes) : nullptr;
+    std::optional<SplitRecordSink> allAndPicture;
+    if (collector != nullptr) allAndPicture.emplace(all, *collector);
     MapWarnings warnings;
-    const Status read = reader_.Read(wad, level.places, all, warnings);
+    const Status read =
+        reader_.Read(wad, level.places,
+                     allAndPicture ? static_cast<MapRecordSink&>(*allAndPicture) : all, warnings);
     for (std::string& text : warnings.Texts()) Warn(level.name + ": " + text);
     if (!read) {
       Warn(level.name + ": " + read.error().reason);
+      if (collector != nullptr) pictures_->FailLevel(index, "not drawn: " + read.error().reason);
       continue;
     }
+    if (collector != nullptr) pictures_->EndLevel(index);
     reading.tally = tallier.tally();
     reading.thingGames = gameNotes.thingGames();
     reading.udmfNamespace = gameNotes.udmfNamespace();
@@ -200,6 +210,7 @@ void WadStats::Decide(const IwadRelease* release, std::string_view textFileGame)
   for (LevelReading& reading : readings_) {
     if (reading.tally) reading.stats = MapStatsOf(*reading.tally, counted, port_.needs.kind);
   }
+  if (pictures_ != nullptr) pictures_->Decide(counted, port_.needs.kind);
   const std::size_t givenUp = lumps_.levelsFound() - levels.size();
   if (givenUp > 0) {
     const std::size_t after = givenUp - 1;

@@ -5,7 +5,8 @@
 // COMPLVL), read once it has been: the DEHACKED patches first, whose thing
 // changes the counting takes, then each level's map lumps, the levels in
 // the order of their lumps in the file, each level's lumps read once for
-// its tally, its port features and what it tells of the game. The game and
+// its tally, its port features and what it tells of the game (and, with
+// --draw, its map for its pictures). The game and
 // the port are decided once every level has been read, and each level's
 // statistics follow from its tally under them.
 #ifndef KESTRIX_KESTRIX_LISTING_WAD_STATS_H_
@@ -28,6 +29,7 @@
 #include "kestrix/listing/listing_records.h"
 #include "kestrix/listing/map_lump_notes.h"
 #include "kestrix/listing/title_sources.h"
+#include "kestrix/listing/wad_pictures.h"
 
 // The most bytes read of a GAMEINFO lump, and of a COMPLVL lump, whose
 // word is the whole lump: more is no declaration.
@@ -48,8 +50,10 @@ inline constexpr std::size_t kMaxStatsWarnings = 64;
 class WadStats {
  public:
   // Statistics within budget, read with reader, which outlive this; of a
-  // WAD in an archive (inArchive) or a file.
-  WadStats(JobBudget& budget, MapReader& reader, bool inArchive);
+  // WAD in an archive (inArchive) or a file. With pictures (which outlives
+  // this), each level's reading gathers its map for them too, and they are
+  // drawn as the reading and the decision allow.
+  WadStats(JobBudget& budget, MapReader& reader, bool inArchive, WadPictures* pictures = nullptr);
 
   // What the walk of the directory feeds: the levels with their extents,
   // and every entry to each observer.
@@ -101,6 +105,7 @@ class WadStats {
 
   MapReader& reader_;
   const bool inArchive_;
+  WadPictures* const pictures_;
   MapLumpNotes lumps_;
   WadFactNotes facts_;
   std::vector<LevelReading> readings_;  // By noted level.

@@ -48,7 +48,8 @@ constexpr std::string_view kStyle =
     "h1{font-size:20px;margin:0 0 8px;word-break:break-all}"
     "input{font:inherit;padding:4px 8px;width:24em;max-width:100%}"
     "#shown{margin-left:12px;color:#a8a090}"
-    "section{margin:24px 0}"
+    "section{margin:24px 0;display:flex;flex-direction:column}"
+    "section h2{order:-3}section .facts{order:-2}section .late{order:-1}"
     "h2{font-size:16px;margin:0;word-break:break-all}"
     ".facts{margin:0 0 8px;color:#a8a090}"
     ".levels{display:flex;flex-wrap:wrap;gap:12px}"
@@ -56,7 +57,8 @@ constexpr std::string_view kStyle =
     "figure img{display:block;width:256px;height:auto;background:#000}"
     "figure .missing{width:256px;padding:24px 0;text-align:center;color:#ff9020;"
     "border:1px solid #48505a}"
-    "figcaption{margin-top:4px;word-break:break-word}";
+    "figcaption{margin-top:4px;word-break:break-word}"
+    "figcaption small{display:block;color:#a8a090}";
 
 void AppendText(std::string& out, std::string_view text) { AppendMarkupText(out, text); }
 
@@ -121,10 +123,26 @@ void AppendLevelFigure(std::string& out, const HtmlLevel& level) {
     out += " ";
     AppendText(out, level.title);
   }
+  if (!level.figures.empty()) {
+    out += "<small>";
+    AppendText(out, level.figures);
+    out += "</small>";
+  }
   out += "</figcaption></figure>\n";
 }
 
-void AppendWadSectionEnd(std::string& out) { out += "</div></section>\n"; }
+void AppendWadSectionEnd(std::string& out, std::span<const std::string> facts) {
+  out += "</div>";
+  if (!facts.empty()) {
+    out += "<p class=\"facts late\">";
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+      if (i > 0) out += " \xC2\xB7 ";
+      AppendText(out, facts[i]);
+    }
+    out += "</p>";
+  }
+  out += "</section>\n";
+}
 
 void AppendPageEnd(std::string& out) {
   out += "</main>\n<script>";

@@ -10,6 +10,7 @@
 #ifndef KESTRIX_KESTRIX_OUTPUTS_HTML_PAGE_H_
 #define KESTRIX_KESTRIX_OUTPUTS_HTML_PAGE_H_
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,7 @@ struct HtmlLevel {
   int thumbnailWidth = 0;
   int thumbnailHeight = 0;
   std::string_view pictureError;
+  std::string_view figures = {};  // What its map holds, a short text; empty: none.
 };
 
 // The script of the page, and its hash as the Content-Security-Policy names
@@ -50,8 +52,10 @@ void AppendPageHead(std::string& out, std::string_view title);
 void AppendWadSection(std::string& out, const HtmlWad& wad);
 // Appends a level's figure, in the section open.
 void AppendLevelFigure(std::string& out, const HtmlLevel& level);
-// Appends the end of the section open.
-void AppendWadSectionEnd(std::string& out);
+// Appends the end of the section open, with what is known of its WAD only
+// once its levels have been given, a short text each (shown under its
+// heading, with its type).
+void AppendWadSectionEnd(std::string& out, std::span<const std::string> facts = {});
 // Appends the end of the page, with its script.
 void AppendPageEnd(std::string& out);
 

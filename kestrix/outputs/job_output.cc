@@ -79,9 +79,13 @@ void JobOutput::WriteThrough(OutputStream stream, std::string_view text) {
     next_ += part;
     text.remove_prefix(part);
   }
-  if (stream == OutputStream::kStandardError) CloseRecord();
-  // Write and Room take no room in a names record.
-  if (stream == OutputStream::kLevelNames) roomEnd_ = next_;
+  if (stream == OutputStream::kStandardError) {
+    CloseRecord();
+  } else if (stream == OutputStream::kPage || stream == OutputStream::kLevelNames) {
+    // The record stays open for more of its stream; standard output's room,
+    // which Write and Room take, begins after it.
+    roomEnd_ = next_;
+  }
 }
 
 void JobOutput::StartAgain() {

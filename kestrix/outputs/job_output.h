@@ -1,10 +1,10 @@
 // The output of one job, one file or one path's error: text for standard
-// output, lines for standard error and the level names of the output for
-// people, kept in the order written, as records in a ring buffer of fixed
-// size. The job's thread writes records and
-// publishes them, each time a quarter of the ring has been written, so that
-// the output thread takes them (in place, and hands them on) while the job
-// goes on; the job's thread waits only when the ring is full.
+// output, lines for standard error, the level names of the output for
+// people and text for the page of --draw, kept in the order written, as
+// records in a ring buffer of fixed size. The job's thread writes records
+// and publishes them, each time a quarter of the ring has been written, so
+// that the output thread takes them (in place, and hands them on) while
+// the job goes on; the job's thread waits only when the ring is full.
 #ifndef KESTRIX_KESTRIX_OUTPUTS_JOB_OUTPUT_H_
 #define KESTRIX_KESTRIX_OUTPUTS_JOB_OUTPUT_H_
 
@@ -21,6 +21,7 @@ inline constexpr std::size_t kNameWordSize = 8;
 enum class OutputStream : std::uint8_t {
   kStandardOutput,
   kStandardError,
+  kPage,  // The page of the pictures (DIR/index.html).
   kSkip,  // The rest of the ring, up to its end, holds nothing.
   // Level names for standard output, kNameWordSize bytes each, that the
   // thread writing the output shows as text (LevelNameLines).
@@ -100,6 +101,9 @@ class JobOutput {
 
   // Appends a line, with its line end, to standard error.
   void WriteErrorLine(std::string_view line) { WriteThrough(OutputStream::kStandardError, line); }
+
+  // Appends text to the page.
+  void WritePage(std::string_view text) { WriteThrough(OutputStream::kPage, text); }
 
   // Says that a line of standard output has ended.
   void EndLine() {

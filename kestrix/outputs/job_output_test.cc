@@ -33,7 +33,9 @@ class TakingWhenFull final : public OutputChannel {
             names += bytes;
             wholeWords = wholeWords && bytes.size() % kNameWordSize == 0;
           } else {
-            (stream == OutputStream::kStandardOutput ? out : err) += bytes;
+            (stream == OutputStream::kStandardOutput ? out
+             : stream == OutputStream::kPage         ? page
+                                                     : err) += bytes;
           }
           // Where this record ends: past the skipped end of a lap
           // when it begins the next one.
@@ -50,6 +52,7 @@ class TakingWhenFull final : public OutputChannel {
   std::size_t capacity = 0;
   std::string out;
   std::string err;
+  std::string page;
   std::string names;       // The records of level names, one after another.
   bool wholeWords = true;  // Each of them held whole words.
 };
@@ -64,15 +67,17 @@ struct RingKeptFull {
 };
 
 // Texts of every length from a byte to a room's worth, through each way of
-// writing, lap after lap of the ring: each lap ends short of room for the
-// next record at a different place, with the ring full of what is not yet
-// taken. All comes out as it went in.
+// writing (standard output, standard error and the page, which stays open
+// while standard output is written after it), lap after lap of the ring: each lap ends short of
+// room for the next record at a different place, with the ring full of what is not yet taken. All
+// comes out as it went in.
 TEST(JobOutputTest, KeepsEveryByteWhenTheRingIsFullAtTheEndOfALap) {
   RingKeptFull ring;
   TakingWhenFull& channel = ring.channel;
   JobOutput& output = ring.output;
   std::string out;
   std::string err;
+  std::string page;
   for (int piece = 0; piece < 20'000; ++piece) {
     const std::size_t size = 1 + static_cast<std::size_t>(piece * 7919) % JobOutput::kMaxRoom;
     const std::string text(size, static_cast<char>('a' + piece % 26));
@@ -92,6 +97,9 @@ TEST(JobOutputTest, KeepsEveryByteWhenTheRingIsFullAtTheEndOfALap) {
         if (piece % 100 == 2) {
           output.WriteErrorLine(text);
           err += text;
+        } else if (piece % 10 == 5) {
+          output.WritePage(text);
+          page += text;
         } else {
           output.Write(text);
           out += text;
@@ -103,6 +111,7 @@ TEST(JobOutputTest, KeepsEveryByteWhenTheRingIsFullAtTheEndOfALap) {
   channel.TakeAll(output);
   EXPECT_TRUE(channel.out == out) << channel.out.size() << " bytes of " << out.size();
   EXPECT_TRUE(channel.err == err);
+  EXPECT_TRUE(channel.page == page) << channel.page.size() << " bytes of " << page.size();
 }
 
 // Level names among text, lap after lap of a ring kept full: through the

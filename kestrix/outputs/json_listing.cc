@@ -132,7 +132,8 @@ void JsonListingWriter::BeginWad(const WadStart& wad) {
 }
 
 void JsonListingWriter::AddLevels(const LevelBatch& batch) {
-  if (batch.names.empty() && batch.titles.empty() && batch.stats.empty()) {
+  if (batch.names.empty() && batch.titles.empty() && batch.stats.empty() &&
+      batch.pictures.empty()) {
     WriteNamesAndFormats(batch.levels);
     return;
   }
@@ -208,6 +209,17 @@ void JsonListingWriter::WriteLevelObject(const LevelBatch& batch, std::size_t in
   if (!batch.stats.empty()) {
     output_.Write(", \"stats\": ");
     output_.Write(batch.stats[index] ? StatsObject(*batch.stats[index]) : "null");
+  }
+  if (!batch.pictures.empty()) {
+    const LevelPicture& picture = batch.pictures[index];
+    output_.Write(", ");
+    if (picture.error.empty()) {
+      WriteStringKey(output_, "picture", picture.picture);
+      output_.Write(", ");
+      WriteStringKey(output_, "thumbnail", picture.thumbnail);
+    } else {
+      WriteStringKey(output_, "picture_error", picture.error);
+    }
   }
   output_.Write("}");
 }

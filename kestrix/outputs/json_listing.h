@@ -15,7 +15,9 @@
 // "UMAPINFO" ... "DEHACKED", or null when none did); a title that is not
 // UTF-8 has a "title_bytes" beside it, as a name does. A level's "stats"
 // (with statistics) follows its "title_from", or its "format": an object of
-// its counts, or null when they are not known. After "levels" the WAD's
+// its counts, or null when they are not known. With pictures, a level's
+// "picture" and "thumbnail" (its files' names in the folder drawn into)
+// follow, or its "picture_error" when they could not be made. After "levels" the WAD's
 // object has, with statistics, "game", "port" and "text_file", then, with
 // digests, "md5", "sha256" and "iwad", then "warnings", an array of
 // strings, when its end gives any.

@@ -110,8 +110,8 @@ OutputEnd EndOfOutput(const OutputBlock& block, const OutputTarget& target) {
   }
 }
 
-void WriteJobRecords(OutputBlock& block, LevelNameLines& names, const JobOutput& job,
-                     std::uint64_t from, std::uint64_t to) {
+void WriteJobRecords(OutputBlock& block, LevelNameLines& names, PageFile* page,
+                     const JobOutput& job, std::uint64_t from, std::uint64_t to) {
   job.ForEachRecord(from, to, [&](OutputStream stream, std::string_view bytes) {
     switch (stream) {
       case OutputStream::kStandardOutput:
@@ -120,6 +120,9 @@ void WriteJobRecords(OutputBlock& block, LevelNameLines& names, const JobOutput&
         break;
       case OutputStream::kLevelNames:
         while (!bytes.empty()) block.Put(names.Next(bytes));
+        break;
+      case OutputStream::kPage:
+        if (page != nullptr) page->Put(bytes);
         break;
       default:
         block.PutError(bytes);
@@ -135,7 +138,7 @@ void OrderedOutput::TakeHeldForSignal(OutputBlock& block, std::unique_lock<std::
     const std::uint64_t from = slot.output.TakenEnd();
     const std::uint64_t to = slot.output.PublishedEnd();
     lock.unlock();
-    WriteJobRecords(block, names_, slot.output, from, to);
+    WriteJobRecords(block, names_, page_, slot.output, from, to);
     lock.lock();
     slot.output.MarkTaken(to);
     unwritten_ -= to - from;
@@ -163,7 +166,7 @@ OutputEnd OrderedOutput::WriteAll() {
       if (from < to) {
         // The records stay in place, untouched by the job, until taken.
         lock.unlock();
-        WriteJobRecords(block, names_, slot.output, from, to);
+        WriteJobRecords(block, names_, page_, slot.output, from, to);
         lock.lock();
         slot.output.MarkTaken(to);
         unwritten_ -= to - from;

@@ -24,6 +24,7 @@
 #include "kestrix/outputs/job_output.h"
 #include "kestrix/outputs/level_name_lines.h"
 #include "kestrix/outputs/output_block.h"
+#include "kestrix/outputs/page_file.h"
 #include "kestrix/system/output_target.h"
 
 // How the output of a run ended.
@@ -44,16 +45,20 @@ struct OutputEnd {
 OutputEnd EndOfOutput(const OutputBlock& block, const OutputTarget& target);
 
 // Writes the records of job in [from, to) into block, each to its stream,
-// the level names in their lines as names makes them; for the output
-// thread.
-void WriteJobRecords(OutputBlock& block, LevelNameLines& names, const JobOutput& job,
-                     std::uint64_t from, std::uint64_t to);
+// the level names in their lines as names makes them, the page's into page
+// (null: dropped); for the output thread.
+void WriteJobRecords(OutputBlock& block, LevelNameLines& names, PageFile* page,
+                     const JobOutput& job, std::uint64_t from, std::uint64_t to);
 
 class OrderedOutput {
  public:
   // Output for jobs of at most jobSlots at a time (those started and not yet
   // written), each buffered in jobCapacity bytes.
   OrderedOutput(OutputTarget& target, std::size_t jobSlots, std::size_t jobCapacity);
+
+  // Writes the jobs' page records into page (null: drops them), which
+  // outlives the output; before any job starts.
+  void WritePageInto(PageFile* page) { page_ = page; }
 
   // For a job's thread: the output of job sequence (0, 1, ...), once the job
   // jobSlots before it has been written.
@@ -103,6 +108,7 @@ class OrderedOutput {
   // thread starts and takes memory.
   OutputBlock block_;
   LevelNameLines names_;  // For WriteAll, on the output thread.
+  PageFile* page_ = nullptr;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Slot>> slots_;
   std::uint64_t head_ = 0;  // The first job not yet written.

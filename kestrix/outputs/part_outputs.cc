@@ -48,6 +48,9 @@ void PartOutputs::CopyRecords(const Slot& slot, std::uint64_t from, std::uint64_
       case OutputStream::kLevelNames:
         output.WriteLevelNames(bytes);
         break;
+      case OutputStream::kPage:
+        output.WritePage(bytes);
+        break;
       default:
         output.WriteErrorLine(bytes);
         break;

@@ -34,34 +34,12 @@ std::string SkillText(const SkillCounts& counts) {
          std::to_string(counts.hard);
 }
 
-// A level's figures: "things 162  monsters 20/31/45  items 10/10/12
-// secrets 3", each count the game tallies.
-std::string StatsFigures(const MapStats& stats) {
-  std::string figures = "things " + std::to_string(stats.things);
-  if (stats.monsters) figures += "  monsters " + SkillText(*stats.monsters);
-  if (stats.items) figures += "  items " + SkillText(*stats.items);
-  if (stats.secrets) figures += "  secrets " + std::to_string(*stats.secrets);
-  return figures;
-}
-
 // "boom (linedef types)", "vanilla" when nothing shows, and beside a
 // declaration what the maps show: "mbf (COMPLVL), inferred boom (linedef
 // types)".
 std::string PortText(const PortLevel& level, const std::string& from) {
   std::string text = ShownText(PortLevelName(level));
   if (!from.empty()) text += " (" + from + ")";
-  return text;
-}
-
-// The WAD's game and port, as its closing line gives them: "doom2 (level
-// names); boom (linedef types)".
-std::string PlayText(const WadPlayFacts& play) {
-  std::string text = play.game ? std::string(GameName(play.game->game)) + " (" +
-                                     std::string(GameEvidenceKindName(play.game->from)) + ")"
-                               : "game unknown";
-  text += "; " + PortText(play.port.needs, play.port.from);
-  if (play.port.inferred)
-    text += ", inferred " + PortText(*play.port.inferred, play.port.inferredFrom);
   return text;
 }
 
@@ -74,6 +52,24 @@ std::string DigestsLine(const WadHashFacts& hash) {
 }
 
 }  // namespace
+
+std::string StatsFigures(const MapStats& stats) {
+  std::string figures = "things " + std::to_string(stats.things);
+  if (stats.monsters) figures += "  monsters " + SkillText(*stats.monsters);
+  if (stats.items) figures += "  items " + SkillText(*stats.items);
+  if (stats.secrets) figures += "  secrets " + std::to_string(*stats.secrets);
+  return figures;
+}
+
+std::string PlayText(const WadPlayFacts& play) {
+  std::string text = play.game ? std::string(GameName(play.game->game)) + " (" +
+                                     std::string(GameEvidenceKindName(play.game->from)) + ")"
+                               : "game unknown";
+  text += "; " + PortText(play.port.needs, play.port.from);
+  if (play.port.inferred)
+    text += ", inferred " + PortText(*play.port.inferred, play.port.inferredFrom);
+  return text;
+}
 
 std::string ShownText(std::string_view bytes) {
   std::string shown;
@@ -122,6 +118,11 @@ void TextListingWriter::AddLevels(const LevelBatch& batch) {
     WriteNames(batch.levels);
   } else {
     HandOnNames(batch.levels);
+  }
+  for (std::size_t i = 0; i < batch.pictures.size(); ++i) {
+    if (batch.pictures[i].error.empty()) continue;
+    output_.WriteErrorLine("kestrix: " + ShownPath(wad_) + ": " + ShownText(batch.LevelAt(i).name) +
+                           ": picture: " + ShownText(batch.pictures[i].error) + "\n");
   }
   levels_ += batch.levels.size();
 }

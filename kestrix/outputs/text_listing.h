@@ -15,7 +15,9 @@
 // title, then (two spaces after a title) the figures; with statistics the
 // WAD's game and port follow the number of levels, and with digests a line
 // of them goes before it. The warnings of a WAD's end go to standard error
-// as "kestrix: PATH: warning: ...".
+// as "kestrix: PATH: warning: ...", and a level whose pictures (--draw)
+// could not be made as "kestrix: PATH: LEVEL: picture: reason"; the
+// pictures made say nothing here.
 //
 //   freedoom2.wad: IWAD
 //       MAP01    MAP01: Hydroelectric Plant  things 162  monsters 20/31/45  items 10/10/12  secrets
@@ -67,5 +69,13 @@ std::string ShownText(std::string_view bytes);
 
 // The path as shown: PATH, or PATH:MEMBER.
 std::string ShownPath(const ListedPath& where);
+
+// A level's figures: "things 162  monsters 20/31/45  items 10/10/12
+// secrets 3", each count the game tallies.
+std::string StatsFigures(const MapStats& stats);
+
+// The WAD's game and port, as its closing line gives them: "doom2 (level
+// names); boom (linedef types)".
+std::string PlayText(const WadPlayFacts& play);
 
 #endif  // KESTRIX_KESTRIX_OUTPUTS_TEXT_LISTING_H_

@@ -4,6 +4,7 @@
 
 #include "kestrix/formats/maps/map_tally.h"
 #include "kestrix/formats/titles/ascii_case.h"
+#include "kestrix/pictures/line_kind.h"
 
 namespace {
 
@@ -74,8 +75,9 @@ void GeometryCollector::TakeVertexes(std::span<const MapVertex> vertexes, std::u
 
 void GeometryCollector::TakeSectors(std::span<const MapSector> sectors, std::uint64_t) {
   for (const MapSector& sector : sectors) {
-    geometry_.sectors.push_back(
-        {sector.floorHeight, sector.ceilingHeight, SectorIsSecret(sector, format_, boomSecrets_)});
+    const bool secret = SectorIsSecret(sector, format_, boomSecrets_);
+    geometry_.sectors.push_back({sector.floorHeight, sector.ceilingHeight, secret,
+                                 secret && !SectorIsSecret(sector, format_, false)});
   }
 }
 
@@ -96,4 +98,26 @@ MapGeometry GeometryCollector::Geometry() {
   sideSectors_ = {};
   lineSides_ = {};
   return std::move(geometry_);
+}
+
+bool DrawnByGameRules(const MapGeometry& map) {
+  for (const GeometrySector& sector : map.sectors) {
+    if (sector.boomSecret) return true;
+  }
+  MapGeometry other;
+  other.specials = map.specials;
+  other.locks =
+      map.locks == LockNumbering::kDoomKeys ? LockNumbering::kOtherKeys : LockNumbering::kDoomKeys;
+  for (const GeometryLine& line : map.lines) {
+    if (MarkOfSpecial(map, line) != MarkOfSpecial(other, line)) return true;
+  }
+  return false;
+}
+
+void ApplyGameRules(MapGeometry& map, bool boomSecrets, LockNumbering locks) {
+  map.locks = locks;
+  if (boomSecrets) return;
+  for (GeometrySector& sector : map.sectors) {
+    if (sector.boomSecret) sector.secret = sector.boomSecret = false;
+  }
 }

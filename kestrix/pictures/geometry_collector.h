@@ -52,4 +52,15 @@ class GeometryCollector final : public MapRecordSink {
   std::vector<std::int32_t> lineSides_;    // Front, back, by linedef.
 };
 
+// True when the map's drawing depends on what the WAD's game and port
+// decide, which are known only once every map of the WAD has been read: a
+// sector secret by Boom's generalized bit alone, or a line whose lock
+// number names another key under the other numbering.
+bool DrawnByGameRules(const MapGeometry& map);
+
+// Settles a map collected with Boom's secrets under the game's rules:
+// Boom's generalized bit makes a sector secret or not (boomSecrets), and
+// its lock numbers name the keys of locks.
+void ApplyGameRules(MapGeometry& map, bool boomSecrets, LockNumbering locks);
+
 #endif  // KESTRIX_KESTRIX_PICTURES_GEOMETRY_COLLECTOR_H_

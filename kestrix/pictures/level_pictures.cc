@@ -14,10 +14,10 @@ namespace {
 
 // What a thumbnail takes at most, in bytes, however large its map: its
 // pixels (512 by 512, 3 bytes each and a filter byte a row), the encoder's
-// filtered copy of them, its compressed output (at most an eighth larger,
-// in a buffer that grows by doubling) and the encoder's hash chains (16384
-// of at most 16 places of 8 bytes); docs/pictures.md gives the measure.
-constexpr std::size_t kThumbnailMemory = 5 * (512 * 512 * 3 + 512) + 16384 * 16 * 8;
+// copy of them, zlib's output, the PNG file and its string (each at most a
+// little larger than the pixels) and zlib's deflate; docs/pictures.md gives
+// the measure.
+constexpr std::size_t kThumbnailMemory = 5 * (512 * 512 * 3 + 512) + kPngDeflateMemory;
 
 Status WriteFile(OutputFolder& folder, const std::string& name,
                  const std::function<Status(FileWriter&)>& write) {
@@ -31,8 +31,8 @@ Status WriteFile(OutputFolder& folder, const std::string& name,
 Result<LevelPictures> WritePictures(OutputFolder& folder, const LevelPictureRequest& request,
                                     const MapGeometry& map) {
   LevelPictures pictures;
-  pictures.names =
-      LevelPictureNames(request.path, request.member, request.levelName, request.levelIndex);
+  pictures.names = LevelPictureNames(request.path, request.member, request.levelName,
+                                     request.levelIndex, request.within);
   const MapDrawing drawing = DrawingOf(map);
   const PictureCaption caption{request.shownWad, request.levelName, request.title};
   if (Status written =

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "kestrix/formats/result.h"
@@ -15,12 +16,13 @@
 
 // Which level the pictures are of, and what their captions say.
 struct LevelPictureRequest {
-  std::string_view path;      // The WAD's path (the archive's, for a member).
-  std::string_view member;    // The WAD's path in its archive; empty for a WAD on its own.
-  std::string_view shownWad;  // The WAD as captions show it: PATH or PATH:MEMBER.
-  std::string_view levelName;
-  std::string_view title;        // Empty: none.
-  std::uint64_t levelIndex = 0;  // The level's marker's entry in the directory.
+  std::string_view path = {};      // The WAD's path (the archive's, for a member).
+  std::string_view member = {};    // The WAD's path in its archive; empty for a WAD on its own.
+  std::string_view shownWad = {};  // The WAD as captions show it: PATH or PATH:MEMBER.
+  std::string_view levelName = {};
+  std::string_view title = {};                    // Empty: none.
+  std::uint64_t levelIndex = 0;                   // The level's marker's entry in the directory.
+  std::span<const std::string_view> within = {};  // The members enclosing member's archive.
 };
 
 // The pictures written: their file names in the folder, and the thumbnail's

@@ -59,6 +59,8 @@ struct GeometrySector {
   double floorHeight = 0;
   double ceilingHeight = 0;
   bool secret = false;  // A secret area, as the statistics count them.
+  // Secret by Boom's generalized bit alone, which only some ports read.
+  bool boomSecret = false;
 };
 
 // A player start: where a player begins, facing angle degrees (0 east, 90

@@ -59,18 +59,24 @@ std::string SafeNamePart(std::string_view bytes, std::size_t limit, std::string_
   return part.empty() ? std::string(fallback) : part;
 }
 
-std::uint64_t PlaceHash(std::string_view path, std::string_view member, std::uint64_t levelIndex) {
+std::uint64_t PlaceHash(std::string_view path, std::string_view member, std::uint64_t levelIndex,
+                        std::span<const std::string_view> within) {
   std::uint64_t hash = kFnvOffset;
   HashText(hash, path);
   HashText(hash, member);
+  if (!within.empty()) {
+    HashNumber(hash, within.size());
+    for (const std::string_view enclosing : within) HashText(hash, enclosing);
+  }
   HashNumber(hash, levelIndex);
   return hash;
 }
 
 PictureNames LevelPictureNames(std::string_view path, std::string_view member,
-                               std::string_view levelName, std::uint64_t levelIndex) {
+                               std::string_view levelName, std::uint64_t levelIndex,
+                               std::span<const std::string_view> within) {
   constexpr char kDigits[] = "0123456789abcdef";
-  const std::uint64_t hash = PlaceHash(path, member, levelIndex);
+  const std::uint64_t hash = PlaceHash(path, member, levelIndex, within);
   std::string hex(16, '0');
   for (int at = 0; at < 16; ++at)
     hex[static_cast<std::size_t>(at)] = kDigits[(hash >> (60 - 4 * at)) & 0xF];

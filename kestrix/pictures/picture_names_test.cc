@@ -115,6 +115,18 @@ TEST(PictureNamesTest, TheSameEveryTimeOnEverySystem) {
   EXPECT_NE(PlaceHash("x.wad", "", 1), PlaceHash("x.wad", "", 2));
 }
 
+TEST(PictureNamesTest, TheMembersWithinAreOfThePlace) {
+  // A WAD of a zip inside a zip: the enclosing member counts, its count first.
+  const std::string_view within[] = {"inner.zip"};
+  EXPECT_EQ(PlaceHash("mods.zip", "x.wad", 7, within), 0x589c57ea73b78d98ull);
+  EXPECT_NE(PlaceHash("mods.zip", "x.wad", 7, within), PlaceHash("mods.zip", "x.wad", 7));
+  const std::string_view other[] = {"other.zip"};
+  EXPECT_NE(LevelPictureNames("mods.zip", "x.wad", "MAP07", 7, within).picture,
+            LevelPictureNames("mods.zip", "x.wad", "MAP07", 7, other).picture);
+  EXPECT_EQ(LevelPictureNames("mods.zip", "x.wad", "MAP07", 7, within).picture,
+            "x-map07-589c57ea73b78d98.svg");
+}
+
 TEST(PictureNamesTest, SafePartsOfNames) {
   struct PartCase {
     std::string bytes;

@@ -8,13 +8,19 @@ standard output a pipe; once the first output has come, types KEY (a byte,
 such as 0x03 for Ctrl+C) at the console, then reads the output to its end.
 Prints the exit code and whether the output is a prefix of whole lines of
 FULL_OUTPUT (the file of what the whole run writes). Exits 0 when it is, 1
-when it is not, and 77 when the run ended in full before the key took
-effect, which shows nothing.
+when it is not or the run has not ended after DEADLINE_SECONDS (it is
+killed), and 77 when the run ended in full before the key took effect,
+which shows nothing.
 """
 import os
 import pty
 import select
+import signal
 import sys
+import time
+
+# How long a run may take, key and all, before it counts as hung.
+DEADLINE_SECONDS = 120
 
 
 def main():
@@ -30,14 +36,35 @@ def main():
         os.close(reader)
         os.execvp(command[0], command)
     os.close(writer)
-    select.select([reader], [], [])
-    os.write(console, key)
+    # The console is read too, and thrown away, so that what Wine writes
+    # there never fills it and stops the run; a run that has not ended by
+    # the deadline is killed and fails.
+    deadline = time.monotonic() + DEADLINE_SECONDS
     output = bytearray()
-    while True:
-        chunk = os.read(reader, 65536)
-        if not chunk:
-            break
-        output += chunk
+    typed = False
+    watched = [reader, console]
+    while reader in watched:
+        left = deadline - time.monotonic()
+        if left <= 0:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+            print(f"no end after {DEADLINE_SECONDS} s; killed, {len(output)} bytes written")
+            return 1
+        ready, _, _ = select.select(watched, [], [], left)
+        if console in ready:
+            try:
+                if not os.read(console, 65536):
+                    watched.remove(console)
+            except OSError:
+                watched.remove(console)
+        if reader in ready:
+            chunk = os.read(reader, 65536)
+            if not chunk:
+                watched.remove(reader)
+            output += chunk
+            if not typed:
+                os.write(console, key)
+                typed = True
     _, status = os.waitpid(pid, 0)
     code = os.waitstatus_to_exitcode(status)
     print(f"exit code {code}, {len(output)} of {len(full)} bytes written")

@@ -413,8 +413,18 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as pk3:
 # $kestrix_folder/{out,err,code}.txt and native-{out,err}.txt and
 # $native_code. The arguments reach Wine as UTF-8.
 run_kestrix_both() {
+  run_kestrix_windows "$@"
+  run_kestrix_native "$@"
+}
+
+# The first half of run_kestrix_both: KESTRIX.EXE alone.
+run_kestrix_windows() {
   rm -f "$kestrix_folder"/{out,err,code}.txt
   (cd "$kestrix_folder" && LC_ALL=C.UTF-8 wine cmd /c run.bat "$@" </dev/null >cmd.log 2>&1)
+}
+
+# The second half of run_kestrix_both: the terminal build's kestrix alone.
+run_kestrix_native() {
   native_code=0
   (cd "$kestrix_folder" && "$NATIVE_BUILD/$native_kestrix_path" "$@" \
     </dev/null >native-out.txt 2>native-err.txt) || native_code=$?
@@ -483,6 +493,40 @@ case_kestrix_stats() {
   check "kestrix --hash: each WAD has its digests" grep -q '"md5": "[0-9a-f]\{32\}"' \
     "$kestrix_folder/out.txt"
   expect_same_as_native 0 "kestrix --json --stats --hash tree mod.pk3 more" err
+}
+
+# Pictures drawn into a folder named in other alphabets, made with its
+# parent: a WAD named in another alphabet, the PK3 (a WAD deflated in it and
+# one of maps/) and the more WADs. KESTRIX.EXE and the terminal build each
+# draw into the same path in turn, the first folder moved aside before the
+# second run: the same output, and the same files under the same names,
+# byte for byte, with no file left under a temporary name.
+case_kestrix_draw() {
+  local pictures="Картинки/Ελληνικά" arguments
+  make_kestrix_folder
+  arguments=(--json --stats --draw "$pictures" "tree/Ελληνικά/χάρτης.wad" mod.pk3 more)
+  run_kestrix_windows "${arguments[@]}"
+  if [ -d "$kestrix_folder/$pictures" ]; then
+    mv "$kestrix_folder/$pictures" "$kestrix_folder/windows-pictures"
+  fi
+  run_kestrix_native "${arguments[@]}"
+  expect_same_as_native 0 "kestrix ${arguments[*]}" err
+  check "kestrix --draw: each level names its picture and thumbnail" \
+    grep -q '"picture": "[A-Za-z0-9_-]*\.svg", "thumbnail": "[A-Za-z0-9_-]*\.png"' \
+    "$kestrix_folder/out.txt"
+  check "kestrix --draw: KESTRIX.EXE wrote the page" test -s "$kestrix_folder/windows-pictures/index.html"
+  check "kestrix --draw: the terminal build wrote the page" test -s "$kestrix_folder/$pictures/index.html"
+  local pictures_named files
+  pictures_named=$(grep -o '"\(picture\|thumbnail\)": "[^"]*"' "$kestrix_folder/out.txt" | sort -u | wc -l)
+  files=$(find "$kestrix_folder/windows-pictures" -type f | wc -l)
+  check "kestrix --draw: KESTRIX.EXE wrote the $pictures_named files named and the page, no other ($files)" \
+    test "$files" = "$((pictures_named + 1))"
+  if diff -r "$kestrix_folder/$pictures" "$kestrix_folder/windows-pictures" >"$kestrix_folder/differences.txt"; then
+    pass "kestrix --draw: $files files the same as the terminal build's, byte for byte"
+  else
+    fail "kestrix --draw: the files differ from the terminal build's:"
+    head -n 20 "$kestrix_folder/differences.txt"
+  fi
 }
 
 # A path that is not there: an error of the system, in its words, on

@@ -153,6 +153,11 @@ SkillCounts CountsOf(const std::uint32_t (&counted)[6][2], PlayMode mode, int cl
 
 }  // namespace
 
+bool CountsBoomSecrets(LevelFormat format, Game game, PortKind port) {
+  return format == LevelFormat::kDoom && CountingRulesOf(port) != CountingRules::kVanilla &&
+         RunsOnDoomEngine(game);
+}
+
 MapStats MapStatsOf(const MapTally& tally, Game game, PortKind port) {
   MapStats stats;
   stats.things = tally.records[0];
@@ -184,9 +189,8 @@ MapStats MapStatsOf(const MapTally& tally, Game game, PortKind port) {
     if (game != Game::kHexen && game != Game::kStrife) {
       stats.items = CountsOf(counted, PlayMode::kSingle, 1);
       stats.coopItems = CountsOf(counted, PlayMode::kCoop, 1);
-      const bool boom = tally.format == LevelFormat::kDoom && rules != CountingRules::kVanilla &&
-                        RunsOnDoomEngine(game);
-      stats.secrets = boom ? tally.boomSecrets : tally.secrets;
+      stats.secrets =
+          CountsBoomSecrets(tally.format, game, port) ? tally.boomSecrets : tally.secrets;
     }
   }
   stats.playerStarts = static_cast<std::uint32_t>(std::popcount(tally.startPlayers));

@@ -31,6 +31,11 @@ std::uint8_t ThingPresence(const MapThing& thing, LevelFormat format, bool hexen
 // secret bit counts (boomSecrets) or not.
 bool SectorIsSecret(const MapSector& sector, LevelFormat format, bool boomSecrets);
 
+// True when Boom's generalized secret bit counts in a level of the format,
+// made for the game, under the port: a Doom-format level of a Doom-engine
+// game, under any port but vanilla.
+bool CountsBoomSecrets(LevelFormat format, Game game, PortKind port);
+
 // Counts at each skill.
 struct SkillCounts {
   std::uint64_t easy = 0;
