@@ -40,6 +40,15 @@ DirectoryEntry DecodeDirectoryEntry(const unsigned char* bytes);
 // lowest place.
 std::uint64_t NameBytesOf(const DirectoryEntry& entry);
 
+// The same of the directory entry whose bytes start at entry, the rest of
+// it left undecoded: for a walk that looks at the names alone, inline in its
+// loop.
+inline std::uint64_t NameBytesAt(const unsigned char* entry) {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = kLumpNameSize; i-- > 0;) bytes = bytes << 8 | entry[kLumpNameSize + i];
+  return bytes;
+}
+
 // The entry's name, cut at length, where the caller knows its first NUL byte
 // to stand (8: it has none). For a level that is the length of its pattern
 // (LevelNameLength), so that the NUL is not looked for again.

@@ -31,6 +31,7 @@ TEST(WadFormatTest, DecodesEntryLittleEndianWithItsNameBytesFirstLowest) {
   EXPECT_EQ(entry.size, 0xffffffffu);
   EXPECT_EQ(std::string(entry.name, sizeof entry.name), bytes.substr(8));
   EXPECT_EQ(NameBytesOf(entry), 0x8807060504030201u);
+  EXPECT_EQ(NameBytesAt(Bytes(bytes)), 0x8807060504030201u);
 }
 
 std::string TextOf(const LevelName& name) { return {name.text, name.length}; }

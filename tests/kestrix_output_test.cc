@@ -194,6 +194,34 @@ TEST_F(KestrixOutputTest, ASignalEndsARunWithoutThreadsAfterTheWholeLinesHeld) {
   EXPECT_TRUE(output == *text_) << output.size() << " bytes of " << text_->size();
 }
 
+// A run starts only the threads its files keep busy, whatever --jobs allows:
+// a file named alone is listed on one job's thread beside the output
+// thread; with a second file after it, a second job's thread lists that
+// one while the first goes on. Counted while the first file's listing waits
+// on a full pipe.
+TEST_F(KestrixOutputTest, StartsOnlyTheThreadsItsFilesKeepBusy) {
+  const struct {
+    std::vector<std::string> files;
+    int threads;
+  } kCases[] = {{{"big.wad"}, 2}, {{"big.wad", "small.wad"}, 3}};
+  for (const auto& [files, threads] : kCases) {
+    SCOPED_TRACE(files.size());
+    int pipe[2];
+    ASSERT_EQ(pipe2(pipe, O_CLOEXEC), 0);
+    std::vector<std::string> arguments = {"--jobs", "8"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    const pid_t child = Start(arguments, dir_->path, pipe[1], -1);
+    close(pipe[1]);
+    std::string output;
+    const bool read = ReadUntil(pipe[0], output, 200'000);
+    EXPECT_EQ(ThreadsOf(child), threads);
+    kill(child, SIGTERM);
+    close(pipe[0]);
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(WaitWithDeadline(child, kDeadlineSeconds)) << "the run did not end";
+  }
+}
+
 TEST_F(KestrixOutputTest, ASignalInsideALineThatIsPartlyOutEndsAtItsEnd) {
   // One line a WAD: the first, 37 MB, is partly out when the signal comes.
   const std::string firstLine = json_->substr(0, json_->find('\n') + 1);

@@ -15,12 +15,15 @@
 
 namespace {
 
+// The levels found, with where each lies when withExtents, else its name
+// and format alone, as the walk gives them without --stats.
 class Found final : public LevelSink {
  public:
+  explicit Found(bool withExtents) : withExtents_(withExtents) {}
   void AddLevel(const Level& level) override {
     levels.push_back({std::string(level.name), std::string(LevelFormatName(level.format))});
   }
-  bool WantsExtents() const override { return true; }
+  bool WantsExtents() const override { return withExtents_; }
   void AddLevelsAt(std::span<const FoundLevel> found,
                    std::span<const LevelExtent> extents) override {
     for (std::size_t i = 0; i < found.size(); ++i) {
@@ -30,7 +33,21 @@ class Found final : public LevelSink {
     }
   }
   std::vector<ModelLevel> levels;
+
+ private:
+  bool withExtents_;
 };
+
+// The model's levels without where they lie.
+std::vector<ModelLevel> NamesAndFormats(std::vector<ModelLevel> levels) {
+  for (ModelLevel& level : levels) level.marker = level.end = 0;
+  return levels;
+}
+
+// The map lumps in the order the rule takes them first.
+const std::vector<std::string> kLumpsInOrder = {
+    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",  "SSECTORS", "NODES", "SECTORS",
+    "REJECT", "BLOCKMAP", "BEHAVIOR", "SCRIPTS",  "LEAFS", "LIGHTS",   "MACROS"};
 
 // Names that make and break levels, most of them the rule's own.
 const std::vector<std::string> kNames = {"THINGS",
@@ -77,7 +94,7 @@ std::string RandomName(std::mt19937& random) {
 std::vector<std::string> RandomDirectory(std::mt19937& random, std::size_t size) {
   std::vector<std::string> names;
   while (names.size() < size) {
-    switch (random() % 4) {
+    switch (random() % 5) {
       case 0:
         names.push_back(RandomName(random));
         break;
@@ -98,6 +115,14 @@ std::vector<std::string> RandomDirectory(std::mt19937& random, std::size_t size)
         for (const char* name : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS"}) {
           names.push_back(name);
         }
+        break;
+      case 4:
+        // A marker and the map lumps in order up to any of them, now and
+        // then one more out of order after them.
+        names.push_back(MapMarker(static_cast<int>(random() % 99)));
+        const std::size_t run = random() % (kLumpsInOrder.size() + 1);
+        for (std::size_t i = 0; i < run; ++i) names.push_back(kLumpsInOrder[i]);
+        if (random() % 4 == 0) names.push_back(kLumpsInOrder[random() % kLumpsInOrder.size()]);
         break;
     }
   }
@@ -124,12 +149,17 @@ TEST(LevelRuleDifferentialTest, WalkAgreesWithTheModel) {
     }
     SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(names.size()) +
                  " entries" + (cut ? ", cut after " + std::to_string(whole) : ""));
-    MemorySource source(wad);
-    Found found;
-    Status status = reader.ReadLevels(source, found);
-    EXPECT_EQ(status.ok(), !cut);
     const std::vector<std::string> read(names.begin(), names.begin() + static_cast<long>(whole));
-    ASSERT_EQ(found.levels, ModelLevels(read, cut)) << ::testing::PrintToString(read);
+    const std::vector<ModelLevel> model = ModelLevels(read, cut);
+    for (const bool withExtents : {true, false}) {
+      SCOPED_TRACE(withExtents ? "with extents" : "without");
+      MemorySource source(wad);
+      Found found(withExtents);
+      Status status = reader.ReadLevels(source, found);
+      EXPECT_EQ(status.ok(), !cut);
+      ASSERT_EQ(found.levels, withExtents ? model : NamesAndFormats(model))
+          << ::testing::PrintToString(read);
+    }
   }
 }
 

@@ -72,15 +72,82 @@ struct Jobs {
   // For the threads past the walk's end: a part may be listed, or no more
   // can be.
   std::condition_variable helpWanted;
-  std::size_t threads = 1;
+  std::size_t threads = 1;  // The most threads that list.
+  // Under the walkLock: the threads started, and of them those listing an
+  // item or a part; each thread and the reader made for it before it
+  // started, freed once the threads have ended; no more threads start once
+  // one could not, or once the run ends.
+  std::size_t started = 0;
+  std::size_t busy = 0;
+  std::vector<std::thread> workers;
+  std::vector<std::unique_ptr<DirectoryReader>> reserves;
+  bool startsEnded = false;
   std::atomic<bool> sawError{false};
   std::atomic<bool> unwritten{false};             // A job could write nothing, for want of memory.
   TextFilesBeside textFiles{SystemFileSystem()};  // Those of --stats, listed once a folder.
 };
 
-// Takes the next item of the walk and its place in the order: false once
-// the walk has ended.
-bool TakeItem(Jobs& jobs, WalkItem& item, std::uint64_t& sequence) {
+void RunJobs(Jobs& jobs, DirectoryReader* reserved);
+
+// Takes the places of up to wanted more threads, within the most and unless
+// the starts have ended, for StartThreads to start once the walkLock is
+// released; under it. Gives how many.
+std::size_t PlacesForThreads(Jobs& jobs, std::uint64_t wanted) {
+  if (jobs.startsEnded) return 0;
+  const std::size_t count =
+      static_cast<std::size_t>(std::min<std::uint64_t>(wanted, jobs.threads - jobs.started));
+  jobs.started += count;
+  return count;
+}
+
+// The place of one more thread when every thread started is busy, so that
+// a run has only the threads its work keeps busy (a file named alone, one);
+// under the walkLock.
+std::size_t PlaceWhenAllBusy(Jobs& jobs) {
+  return jobs.busy >= jobs.started ? PlacesForThreads(jobs, 1) : 0;
+}
+
+// The places of the threads for the parts of archive that may be listed
+// ahead of its job and that no thread is idle for, so that the helpers of
+// an archive of many members start at once, not one after another; under
+// the walkLock.
+std::size_t PlacesForParts(Jobs& jobs, const SharedArchive& archive) {
+  const std::uint64_t ahead = archive.taken + archive.parts.Slots() - archive.handedOut;
+  const std::uint64_t idle = jobs.busy < jobs.started ? jobs.started - jobs.busy : 0;
+  return ahead > idle ? PlacesForThreads(jobs, ahead - idle) : 0;
+}
+
+// Starts the threads of count places taken, the walkLock not held, so that
+// the others take items while a thread starts. A thread that cannot start
+// (its stack or its reader, under a limit of address space or of processes)
+// ends the starts: the run goes on with those that started.
+void StartThreads(Jobs& jobs, std::size_t count) {
+  for (; count > 0; --count) {
+    try {
+      // A reader made first, so that a thread that would find no memory for
+      // its own is one that cannot start.
+      auto reserve = std::make_unique<DirectoryReader>();
+      DirectoryReader* const reader = reserve.get();
+      {
+        std::lock_guard lock(jobs.walkLock);
+        jobs.reserves.push_back(std::move(reserve));
+      }
+      std::thread thread(RunJobs, std::ref(jobs), reader);
+      std::lock_guard lock(jobs.walkLock);
+      jobs.workers.push_back(std::move(thread));
+    } catch (const std::exception&) {
+      std::lock_guard lock(jobs.walkLock);
+      jobs.started -= count;
+      jobs.startsEnded = true;
+      return;
+    }
+  }
+}
+
+// Takes the next item of the walk and its place in the order, and, when all
+// threads are busy, the place of another for the items after it (places):
+// false once the walk has ended.
+bool TakeItemUnderLock(Jobs& jobs, WalkItem& item, std::uint64_t& sequence, std::size_t& places) {
   std::lock_guard lock(jobs.walkLock);
   if (jobs.walkEnded) return false;
   bool taken;
@@ -104,8 +171,23 @@ bool TakeItem(Jobs& jobs, WalkItem& item, std::uint64_t& sequence) {
   }
   sequence = jobs.nextSequence++;
   ++jobs.listing;
-  if (jobs.walkEnded) jobs.output.EndJobs(jobs.nextSequence);
+  ++jobs.busy;
+  if (jobs.walkEnded) {
+    jobs.output.EndJobs(jobs.nextSequence);
+  } else if (!jobs.walk.Ended()) {
+    places = PlaceWhenAllBusy(jobs);
+  }
   return true;
+}
+
+// Takes the next item of the walk and its place in the order, and starts
+// another thread for the items after it when all are busy: false once the
+// walk has ended.
+bool TakeItem(Jobs& jobs, WalkItem& item, std::uint64_t& sequence) {
+  std::size_t places = 0;
+  const bool taken = TakeItemUnderLock(jobs, item, sequence, places);
+  StartThreads(jobs, places);
+  return taken;
 }
 
 // True when an archive has a part that a thread may list ahead of its job;
@@ -160,11 +242,14 @@ class JobsSharing final : public MemberSharing {
       return;
     }
     SharedArchive& shared = *made;
+    std::size_t places;
     {
       std::lock_guard lock(jobs_.walkLock);
       jobs_.archives.push_back(&shared);
+      places = PlaceWhenAllBusy(jobs_);
     }
     jobs_.helpWanted.notify_all();
+    StartThreads(jobs_, places);
     for (;;) {
       // The next part to take; the job lists it when no other thread has
       // it, else one further on, ahead, while the others go on.
@@ -245,6 +330,7 @@ void ListJob(Jobs& jobs, const WalkItem& item, DirectoryReader& reader, JobOutpu
 bool HelpWithAnArchive(Jobs& jobs, DirectoryReader& reader) {
   SharedArchive* shared = nullptr;
   std::optional<MemberPart> part;
+  std::size_t places = 0;
   {
     std::lock_guard lock(jobs.walkLock);
     for (SharedArchive* archive : jobs.archives) {
@@ -258,11 +344,16 @@ bool HelpWithAnArchive(Jobs& jobs, DirectoryReader& reader) {
       }
       archive->handedOut = part->index + 1;
       shared = archive;
+      ++jobs.busy;
+      places = PlacesForParts(jobs, *archive);
       break;
     }
   }
   if (shared == nullptr) return false;
+  StartThreads(jobs, places);
   ListPart(jobs, *shared, *part, reader, nullptr);
+  std::lock_guard lock(jobs.walkLock);
+  --jobs.busy;
   return true;
 }
 
@@ -289,6 +380,7 @@ void RunJobs(Jobs& jobs, DirectoryReader* reserved) {
       {
         std::lock_guard lock(jobs.walkLock);
         --jobs.listing;
+        --jobs.busy;
       }
       jobs.helpWanted.notify_all();
       continue;
@@ -342,12 +434,15 @@ class OutputAsListed final : public OutputChannel {
     if (block_.state() == OutputBlock::State::kWriting && target_.EndingSignal() != 0) {
       block_.BeginEnding();
     }
-    if (block_.Open()) WriteJobRecords(block_, page_, job, job.TakenEnd(), job.PublishedEnd());
+    if (block_.Open()) {
+      WriteJobRecords(block_, names_, page_, job, job.TakenEnd(), job.PublishedEnd());
+    }
     job.MarkTaken(job.PublishedEnd());
   }
 
   OutputTarget& target_;
   OutputBlock block_;
+  LevelNameLines names_;
   PageFile* page_;
 };
 
@@ -444,28 +539,27 @@ int RunKestrixOrThrow(const std::vector<std::string_view>& arguments) {
   output.WritePageInto(page ? &*page : nullptr);
   Jobs jobs(walk, output, *line, pictures.get());
   jobs.threads = static_cast<std::size_t>(threads);
-  std::vector<std::thread> workers;
-  workers.reserve(static_cast<std::size_t>(threads));
-  // A reader made for each thread before it starts, so that a thread that
-  // would find no memory for its own is one that cannot start; freed once
-  // the threads have ended.
-  std::vector<std::unique_ptr<DirectoryReader>> reserves;
-  reserves.reserve(static_cast<std::size_t>(threads));
-  for (int i = 0; i < threads; ++i) {
-    try {
-      reserves.push_back(std::make_unique<DirectoryReader>());
-      workers.emplace_back(RunJobs, std::ref(jobs), reserves.back().get());
-    } catch (const std::exception&) {
-      // No room for another thread (its stack, under a limit of address
-      // space or of processes): the run goes on with those that started.
-      break;
-    }
+  // The first thread; the others start as the work asks for them. Room for
+  // them all, so that a thread that started is never one that could not be
+  // kept.
+  jobs.workers.reserve(jobs.threads);
+  jobs.reserves.reserve(jobs.threads);
+  std::size_t places;
+  {
+    std::lock_guard lock(jobs.walkLock);
+    places = PlaceWhenAllBusy(jobs);
+  }
+  StartThreads(jobs, places);
+  bool threadStarted;
+  {
+    std::lock_guard lock(jobs.walkLock);
+    threadStarted = jobs.started > 0;
   }
 
   OutputEnd end;
   try {
-    end = workers.empty() ? ListJobsInThisThread(jobs, target, capacity, page ? &*page : nullptr)
-                          : output.WriteAll();
+    end = threadStarted ? output.WriteAll()
+                        : ListJobsInThisThread(jobs, target, capacity, page ? &*page : nullptr);
   } catch (const std::exception& exception) {
     // No memory for the output's buffers: the threads cannot be waited for.
     WriteStandardError(std::string("kestrix: cannot run: ") + exception.what() + "\n");
@@ -483,6 +577,12 @@ int RunKestrixOrThrow(const std::vector<std::string_view>& arguments) {
     case OutputEnd::Kind::kFailed:
       WriteStandardError("kestrix: write error: " + end.reason + "\n");
       EndProcess(kExitNotAllRead);
+  }
+  std::vector<std::thread> workers;
+  {
+    std::lock_guard lock(jobs.walkLock);
+    jobs.startsEnded = true;
+    workers.swap(jobs.workers);
   }
   for (std::thread& worker : workers) worker.join();
   if (jobs.unwritten) {

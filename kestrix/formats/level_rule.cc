@@ -104,9 +104,7 @@ constexpr std::array<RuleName, kMapLumpCount> kMapLumpsInOrder = MakeMapLumpsInO
 constexpr RuleName kEndmap = RuleNameOf("ENDMAP");
 
 // The name bytes of the entry at.
-inline std::uint64_t NameAt(const unsigned char* at) {
-  return NameBytesOf(DecodeDirectoryEntry(at));
-}
+inline std::uint64_t NameAt(const unsigned char* at) { return NameBytesAt(at); }
 
 // The bytes of the entries from entries on, up to limit bytes (whole
 // entries), that hold one after another the names of expected, expected +
@@ -131,18 +129,55 @@ inline std::size_t EntriesInOrder(const unsigned char* entries, const RuleName* 
   return offset;
 }
 
+// The format that a binary run of the lumps, one bit each, gives.
+constexpr LevelFormat BinaryFormatOf(std::uint32_t lumps) {
+  if (lumps & kHexenBits) return LevelFormat::kHexen;
+  if (lumps & kDoom64Bits) return LevelFormat::kDoom64;
+  return LevelFormat::kDoom;
+}
+
+// The difference between the name of the entry at place (of entries) and
+// the map lump's name expected there: 0 when it holds that name.
+template <std::size_t kPlace>
+inline std::uint64_t DiffersAt(const unsigned char* entries) {
+  return NameAt(entries + kPlace * kDirectoryEntrySize) ^ kMapLumpsInOrder[kPlace].bytes;
+}
+
+// The entries from entries on that hold the map lumps' names in order from
+// THINGS, where all fifteen places lie in the block, when they are at least
+// the eight up to SECTORS, which a level needs; else 0. The first eight are
+// compared unrolled against names known when compiling, joined to one
+// branch.
+inline std::size_t RunFromThings(const unsigned char* entries) {
+  if ((DiffersAt<0>(entries) | DiffersAt<1>(entries) | DiffersAt<2>(entries) |
+       DiffersAt<3>(entries) | DiffersAt<4>(entries) | DiffersAt<5>(entries) |
+       DiffersAt<6>(entries) | DiffersAt<7>(entries)) != 0) {
+    return 0;
+  }
+  std::size_t run = 8;
+  while (run < kMapLumpCount &&
+         NameAt(entries + run * kDirectoryEntrySize) == kMapLumpsInOrder[run].bytes) {
+    ++run;
+  }
+  return run;
+}
+
+// The format of a level whose map data is the first lumps of the map lumps
+// in order, by their number.
+constexpr std::array<LevelFormat, kMapLumpCount + 1> kRunFormats = [] {
+  std::array<LevelFormat, kMapLumpCount + 1> formats{};
+  for (std::size_t run = 0; run <= kMapLumpCount; ++run) {
+    formats[run] = BinaryFormatOf((std::uint32_t{1} << run) - 1);
+  }
+  return formats;
+}();
+
 // The bit of the rule's name that the entry's name bytes hold, or 0.
 inline std::uint32_t RuleBitOf(std::uint64_t nameBytes) {
   const std::size_t offset = OffsetOf(nameBytes, kMultiplier);
   const auto& rule = *reinterpret_cast<const RuleName*>(
       reinterpret_cast<const char*>(kTable.names.data()) + offset);
   return (nameBytes & rule.mask) == rule.bytes ? kTable.bits[offset / sizeof(RuleName)] : 0;
-}
-
-constexpr LevelFormat BinaryFormatOf(std::uint32_t lumps) {
-  if (lumps & kHexenBits) return LevelFormat::kHexen;
-  if (lumps & kDoom64Bits) return LevelFormat::kDoom64;
-  return LevelFormat::kDoom;
 }
 
 }  // namespace
@@ -269,6 +304,20 @@ outOfOrder:
   // often, with THINGS and the rest of its run in order after it.
   candidate = name;
   entry += kDirectoryEntrySize;
+  // The usual case, where the block holds a whole run after the candidate:
+  // a level whose lumps stand in order and end at the next candidate, taken
+  // straight on. Any other case goes the general way from here.
+  while (static_cast<std::size_t>(end - entry) > kMapLumpCount * kDirectoryEntrySize) {
+    const std::size_t run = RunFromThings(entry);
+    if (run == 0 || run == kMapLumpCount) break;
+    const unsigned char* const after = entry + run * kDirectoryEntrySize;
+    name = NameAt(after);
+    if (RuleBitOf(name) & kMapLumpBits) break;
+    AddLevel<kExtents>(candidate, kRunFormats[run],
+                       {kExtents ? indexOf(entry) - 1 : 0, kExtents ? indexOf(after) : 0});
+    candidate = name;
+    entry = after + kDirectoryEntrySize;
+  }
   inOrder = EntriesInOrder(
       entry, &kMapLumpsInOrder[0],
       std::min(static_cast<std::size_t>(end - entry), kMapLumpCount * kDirectoryEntrySize));

@@ -1,12 +1,26 @@
 #include "kestrix/formats/wad_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 namespace {
 
 constexpr std::size_t kBlockSize = kDirectoryBlockEntries * kDirectoryEntrySize;
+
+// The bytes of a page, at least: a read of the directory lands where its
+// offset in the file stands in a page (ReadPlace).
+constexpr std::size_t kPageSize = 4096;
+
+// Where in block (kPageSize bytes longer than a block) the directory's bytes
+// from offset on are read: at the same place in a page as in the file, so
+// that the system's copy into it runs at full speed whatever the directory's
+// offset (docs/performance.md, "The job's thread lightened").
+unsigned char* ReadPlace(unsigned char* block, std::uint64_t offset) {
+  const auto start = reinterpret_cast<std::uintptr_t>(block);
+  return block + ((static_cast<std::uintptr_t>(offset) - start) & (kPageSize - 1));
+}
 
 Error CutShort(std::uint64_t whole, std::int32_t count) {
   return Error{"directory cut short: " + std::to_string(whole) + " of " + std::to_string(count) +
@@ -28,7 +42,7 @@ std::optional<WadType> WadTypeOf(const unsigned char* identification) {
   return std::nullopt;
 }
 
-DirectoryReader::DirectoryReader() : block_(new unsigned char[kBlockSize]) {}
+DirectoryReader::DirectoryReader() : block_(new unsigned char[kBlockSize + kPageSize]) {}
 
 Status DirectoryReader::ReadLevels(ByteSource& wad, LevelSink& sink) {
   Result<std::size_t> headerRead = ReadStart(wad, block_.get(), kWadHeaderSize);
@@ -69,15 +83,17 @@ Status DirectoryReader::WalkDirectory(ByteSource& wad, const WadHeader& header,
   while (next < count) {
     const auto wanted = static_cast<std::size_t>(
         std::min<std::uint64_t>(count - next, kDirectoryBlockEntries) * kDirectoryEntrySize);
-    Result<std::size_t> read = wad.Read(block_.get(), wanted);
+    unsigned char* const into =
+        ReadPlace(block_.get(), header.directoryOffset + next * kDirectoryEntrySize);
+    Result<std::size_t> read = wad.Read(into, wanted);
     if (!read) return read.error();
     const std::size_t entries = *read / kDirectoryEntrySize;
-    scanner.Scan(block_.get(), entries);
+    scanner.Scan(into, entries);
     if (observer_ != nullptr && next + entries > observed_) {
       // A walk again from TEXTMAP gives entries already taken; they are not.
       const std::uint64_t from = std::max(observed_, next);
       const auto seen = static_cast<std::size_t>(from - next);
-      observer_->TakeEntries(block_.get() + seen * kDirectoryEntrySize, entries - seen, from);
+      observer_->TakeEntries(into + seen * kDirectoryEntrySize, entries - seen, from);
       observed_ = next + entries;
     }
     next += entries;

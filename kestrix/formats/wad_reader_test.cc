@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,6 +89,52 @@ TEST(WadReaderTest, WalksDirectoriesOfManyBlocksAcrossTheirEnds) {
   EXPECT_EQ(outcome.error, "");
   ASSERT_EQ(outcome.levels.size(), static_cast<std::size_t>(levels));
   for (int level = 0; level < levels; ++level) EXPECT_EQ(outcome.levels[level], MapMarker(level));
+}
+
+// A WAD in memory that notes, for each read, where in the file it starts
+// and where in a page the bytes are read into.
+class PlacesOfReads final : public ByteSource {
+ public:
+  explicit PlacesOfReads(std::string bytes) : bytes_(std::move(bytes)) {}
+  Result<std::size_t> Read(unsigned char* bytes, std::size_t size) override {
+    places.push_back({position_ % 4096, reinterpret_cast<std::uintptr_t>(bytes) % 4096});
+    Result<std::size_t> read = bytes_.Read(bytes, size);
+    if (read) position_ += *read;
+    return read;
+  }
+  Status Seek(std::uint64_t offset) override {
+    position_ = offset;
+    return bytes_.Seek(offset);
+  }
+  std::uint64_t Size() const override { return bytes_.Size(); }
+  // Each read's place in a page of the file, and of the memory read into.
+  std::vector<std::pair<std::uint64_t, std::uintptr_t>> places;
+
+ private:
+  MemorySource bytes_;
+  std::uint64_t position_ = 0;
+};
+
+// The directory, wherever it starts, is read block after block into memory
+// at the place its bytes have in a page of the file, where the system's copy
+// runs at full speed (docs/performance.md); the levels are the same.
+TEST(WadReaderTest, ReadsTheDirectoryAtItsPlaceInAPage) {
+  const std::vector<std::string> names = Repeated(LevelLumps("MAP01"), 2000);
+  for (const std::uint32_t offset : {12u, 16u, 28u, 4084u, 4096u + 20u, 8191u}) {
+    SCOPED_TRACE(offset);
+    std::string bytes = WadHeaderBytes("PWAD", static_cast<std::int32_t>(names.size()), offset);
+    bytes.resize(offset, '\0');
+    for (const std::string& name : names) bytes += DirectoryEntryBytes(name);
+    PlacesOfReads wad(bytes);
+    const Outcome outcome = Read(wad);
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.levels.size(), 2000u);
+    // The header's read, then the directory's, two blocks and more.
+    ASSERT_GT(wad.places.size(), 3u);
+    for (std::size_t i = 1; i < wad.places.size(); ++i) {
+      EXPECT_EQ(wad.places[i].first, wad.places[i].second) << "read " << i;
+    }
+  }
 }
 
 TEST(WadReaderTest, ReadsAgainFromTextmapWhenNoEndmapFollowsBlocksLater) {

@@ -67,18 +67,23 @@ void JobOutput::OpenRecord(OutputStream stream, std::size_t size) {
 }
 
 void JobOutput::WriteThrough(OutputStream stream, std::string_view text) {
+  // Level names are never split, so that each record holds whole words.
+  const std::size_t unit = stream == OutputStream::kLevelNames ? kNameWordSize : 1;
   while (!text.empty()) {
-    if (openStream_ != stream || freeEnd_ == next_) OpenRecord(stream, 1);
-    const std::size_t part = std::min(text.size(), static_cast<std::size_t>(freeEnd_ - next_));
+    if (openStream_ != stream || static_cast<std::size_t>(freeEnd_ - next_) < unit) {
+      OpenRecord(stream, unit);
+    }
+    const std::size_t part =
+        std::min(text.size(), static_cast<std::size_t>(freeEnd_ - next_) / unit * unit);
     std::memcpy(next_, text.data(), part);
     next_ += part;
     text.remove_prefix(part);
   }
   if (stream == OutputStream::kStandardError) {
     CloseRecord();
-  } else if (stream == OutputStream::kPage) {
-    // The page's record stays open for more of the page; standard output's
-    // room, which Write takes, begins after it.
+  } else if (stream == OutputStream::kPage || stream == OutputStream::kLevelNames) {
+    // The record stays open for more of its stream; standard output's room,
+    // which Write and Room take, begins after it.
     roomEnd_ = next_;
   }
 }

@@ -1,8 +1,10 @@
 // The output of one job, one file or one path's error: text for standard
-// output, lines for standard error and text for the page of --draw, kept in the order written, as
-// records in a ring buffer of fixed size. The job's thread writes records and publishes them, each
-// time a quarter of the ring has been written, so that the output thread takes them (in place, and
-// hands them on) while the job goes on; the job's thread waits only when the ring is full.
+// output, lines for standard error, the level names of the output for
+// people and text for the page of --draw, kept in the order written, as
+// records in a ring buffer of fixed size. The job's thread writes records
+// and publishes them, each time a quarter of the ring has been written, so
+// that the output thread takes them (in place, and hands them on) while
+// the job goes on; the job's thread waits only when the ring is full.
 #ifndef KESTRIX_KESTRIX_OUTPUTS_JOB_OUTPUT_H_
 #define KESTRIX_KESTRIX_OUTPUTS_JOB_OUTPUT_H_
 
@@ -12,12 +14,18 @@
 #include <memory>
 #include <string_view>
 
+// The bytes of each level name in a record of level names.
+inline constexpr std::size_t kNameWordSize = 8;
+
 // Which stream a record of a job's output is for.
 enum class OutputStream : std::uint8_t {
   kStandardOutput,
   kStandardError,
   kPage,  // The page of the pictures (DIR/index.html).
   kSkip,  // The rest of the ring, up to its end, holds nothing.
+  // Level names for standard output, kNameWordSize bytes each, that the
+  // thread writing the output shows as text (LevelNameLines).
+  kLevelNames,
 };
 
 class JobOutput;
@@ -74,6 +82,22 @@ class JobOutput {
   }
   char* RoomEnd() const { return roomEnd_; }
   void Commit(char* end) { next_ = end; }
+
+  // Room for size bytes (at most kMaxRoom) of level names, which
+  // CommitNames then takes up to its end; as Room, the room lasts to
+  // NamesRoomEnd().
+  char* NamesRoom(std::size_t size) {
+    if (openStream_ != OutputStream::kLevelNames ||
+        size > static_cast<std::size_t>(freeEnd_ - next_)) [[unlikely]] {
+      OpenRecord(OutputStream::kLevelNames, size);
+    }
+    return next_;
+  }
+  char* NamesRoomEnd() const { return freeEnd_; }
+  void CommitNames(char* end) { next_ = roomEnd_ = end; }
+
+  // Appends level names, whole kNameWordSize-byte words, as NamesRoom does.
+  void WriteLevelNames(std::string_view words) { WriteThrough(OutputStream::kLevelNames, words); }
 
   // Appends a line, with its line end, to standard error.
   void WriteErrorLine(std::string_view line) { WriteThrough(OutputStream::kStandardError, line); }

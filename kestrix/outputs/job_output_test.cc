@@ -29,9 +29,14 @@ class TakingWhenFull final : public OutputChannel {
     output.ForEachRecord(
         from, output.PublishedEnd(), [&](OutputStream stream, std::string_view bytes) {
           if (to != from) return;
-          (stream == OutputStream::kStandardOutput ? out
-           : stream == OutputStream::kPage         ? page
-                                                   : err) += bytes;
+          if (stream == OutputStream::kLevelNames) {
+            names += bytes;
+            wholeWords = wholeWords && bytes.size() % kNameWordSize == 0;
+          } else {
+            (stream == OutputStream::kStandardOutput ? out
+             : stream == OutputStream::kPage         ? page
+                                                     : err) += bytes;
+          }
           // Where this record ends: past the skipped end of a lap
           // when it begins the next one.
           const std::uint64_t lap = from - from % capacity;
@@ -48,6 +53,17 @@ class TakingWhenFull final : public OutputChannel {
   std::string out;
   std::string err;
   std::string page;
+  std::string names;       // The records of level names, one after another.
+  bool wholeWords = true;  // Each of them held whole words.
+};
+
+// A ring of four rooms' worth behind a channel that takes only what the job
+// needs room for.
+struct RingKeptFull {
+  RingKeptFull() { channel.capacity = kCapacity; }
+  static constexpr std::size_t kCapacity = 4 * JobOutput::kMaxRoom;
+  TakingWhenFull channel;
+  JobOutput output{kCapacity, channel, false};
 };
 
 // Texts of every length from a byte to a room's worth, through each way of
@@ -56,9 +72,9 @@ class TakingWhenFull final : public OutputChannel {
 // room for the next record at a different place, with the ring full of what is not yet taken. All
 // comes out as it went in.
 TEST(JobOutputTest, KeepsEveryByteWhenTheRingIsFullAtTheEndOfALap) {
-  TakingWhenFull channel;
-  channel.capacity = 4 * JobOutput::kMaxRoom;
-  JobOutput output(channel.capacity, channel, false);
+  RingKeptFull ring;
+  TakingWhenFull& channel = ring.channel;
+  JobOutput& output = ring.output;
   std::string out;
   std::string err;
   std::string page;
@@ -96,6 +112,64 @@ TEST(JobOutputTest, KeepsEveryByteWhenTheRingIsFullAtTheEndOfALap) {
   EXPECT_TRUE(channel.out == out) << channel.out.size() << " bytes of " << out.size();
   EXPECT_TRUE(channel.err == err);
   EXPECT_TRUE(channel.page == page) << channel.page.size() << " bytes of " << page.size();
+}
+
+// Level names among text, lap after lap of a ring kept full: through the
+// room of names, as the writer for people hands them on, and through the
+// copy of a part's records, names of every count. Each names record holds
+// whole words, and no text goes into one: what is written after names is
+// standard output of its own.
+TEST(JobOutputTest, KeepsLevelNamesWholeBesideTextAtTheEndOfALap) {
+  RingKeptFull ring;
+  std::string names;
+  std::string out;
+  for (int piece = 0; piece < 20'000; ++piece) {
+    const std::size_t words = 1 + static_cast<std::size_t>(piece * 7919) % 100;
+    std::string bytes;
+    for (std::size_t i = 0; i < words; ++i) {
+      bytes +=
+          "MAP" + std::string(1, static_cast<char>('A' + (piece + i) % 26)) + std::string(4, '\0');
+    }
+    switch (piece % 3) {
+      case 0: {
+        char* room = ring.output.NamesRoom(0);
+        for (std::size_t i = 0; i < words; ++i) {
+          if (static_cast<std::size_t>(ring.output.NamesRoomEnd() - room) < kNameWordSize) {
+            ring.output.CommitNames(room);
+            room = ring.output.NamesRoom(kNameWordSize);
+          }
+          bytes.copy(room, kNameWordSize, i * kNameWordSize);
+          room += kNameWordSize;
+        }
+        ring.output.CommitNames(room);
+        break;
+      }
+      case 1:
+        ring.output.WriteLevelNames(bytes);
+        break;
+      default:
+        bytes.clear();
+        break;
+    }
+    names += bytes;
+    const std::string text(1 + piece % 9, static_cast<char>('a' + piece % 26));
+    if (piece % 2 == 0) {
+      ring.output.Write(text);
+    } else {
+      char* room = ring.output.Room(text.size());
+      text.copy(room, text.size());
+      ring.output.Commit(room + text.size());
+    }
+    out += text;
+  }
+  ring.output.CloseRecords();
+  ring.output.PublishWritten();
+  ring.channel.TakeAll(ring.output);
+  EXPECT_TRUE(ring.channel.out == out) << ring.channel.out.size() << " bytes of " << out.size();
+  EXPECT_TRUE(ring.channel.names == names)
+      << ring.channel.names.size() << " bytes of " << names.size();
+  EXPECT_TRUE(ring.channel.wholeWords);
+  EXPECT_EQ(ring.channel.err, "");
 }
 
 }  // namespace

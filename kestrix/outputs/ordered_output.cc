@@ -110,15 +110,23 @@ OutputEnd EndOfOutput(const OutputBlock& block, const OutputTarget& target) {
   }
 }
 
-void WriteJobRecords(OutputBlock& block, PageFile* page, const JobOutput& job, std::uint64_t from,
-                     std::uint64_t to) {
+void WriteJobRecords(OutputBlock& block, LevelNameLines& names, PageFile* page,
+                     const JobOutput& job, std::uint64_t from, std::uint64_t to) {
   job.ForEachRecord(from, to, [&](OutputStream stream, std::string_view bytes) {
-    if (stream == OutputStream::kStandardOutput) {
-      block.Put(bytes);
-    } else if (stream == OutputStream::kPage) {
-      if (page != nullptr) page->Put(bytes);
-    } else {
-      block.PutError(bytes);
+    switch (stream) {
+      case OutputStream::kStandardOutput:
+        names.EndList();
+        block.Put(bytes);
+        break;
+      case OutputStream::kLevelNames:
+        while (!bytes.empty()) block.Put(names.Next(bytes));
+        break;
+      case OutputStream::kPage:
+        if (page != nullptr) page->Put(bytes);
+        break;
+      default:
+        block.PutError(bytes);
+        break;
     }
   });
 }
@@ -130,7 +138,7 @@ void OrderedOutput::TakeHeldForSignal(OutputBlock& block, std::unique_lock<std::
     const std::uint64_t from = slot.output.TakenEnd();
     const std::uint64_t to = slot.output.PublishedEnd();
     lock.unlock();
-    WriteJobRecords(block, page_, slot.output, from, to);
+    WriteJobRecords(block, names_, page_, slot.output, from, to);
     lock.lock();
     slot.output.MarkTaken(to);
     unwritten_ -= to - from;
@@ -158,7 +166,7 @@ OutputEnd OrderedOutput::WriteAll() {
       if (from < to) {
         // The records stay in place, untouched by the job, until taken.
         lock.unlock();
-        WriteJobRecords(block, page_, slot.output, from, to);
+        WriteJobRecords(block, names_, page_, slot.output, from, to);
         lock.lock();
         slot.output.MarkTaken(to);
         unwritten_ -= to - from;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "kestrix/outputs/job_output.h"
+#include "kestrix/outputs/level_name_lines.h"
 #include "kestrix/outputs/output_block.h"
 #include "kestrix/outputs/page_file.h"
 #include "kestrix/system/output_target.h"
@@ -44,9 +45,10 @@ struct OutputEnd {
 OutputEnd EndOfOutput(const OutputBlock& block, const OutputTarget& target);
 
 // Writes the records of job in [from, to) into block, each to its stream,
-// the page's into page (null: dropped); for the output thread.
-void WriteJobRecords(OutputBlock& block, PageFile* page, const JobOutput& job, std::uint64_t from,
-                     std::uint64_t to);
+// the level names in their lines as names makes them, the page's into page
+// (null: dropped); for the output thread.
+void WriteJobRecords(OutputBlock& block, LevelNameLines& names, PageFile* page,
+                     const JobOutput& job, std::uint64_t from, std::uint64_t to);
 
 class OrderedOutput {
  public:
@@ -105,6 +107,7 @@ class OrderedOutput {
   // The block WriteAll writes through, made with the slots, before any job's
   // thread starts and takes memory.
   OutputBlock block_;
+  LevelNameLines names_;  // For WriteAll, on the output thread.
   PageFile* page_ = nullptr;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Slot>> slots_;

@@ -41,12 +41,19 @@ void PartOutputs::Slot::WaitForRoom(JobOutput& job, std::size_t size) {
 void PartOutputs::CopyRecords(const Slot& slot, std::uint64_t from, std::uint64_t to,
                               JobOutput& output) {
   slot.output.ForEachRecord(from, to, [&](OutputStream stream, std::string_view bytes) {
-    if (stream == OutputStream::kStandardOutput) {
-      output.Write(bytes);
-    } else if (stream == OutputStream::kPage) {
-      output.WritePage(bytes);
-    } else {
-      output.WriteErrorLine(bytes);
+    switch (stream) {
+      case OutputStream::kStandardOutput:
+        output.Write(bytes);
+        break;
+      case OutputStream::kLevelNames:
+        output.WriteLevelNames(bytes);
+        break;
+      case OutputStream::kPage:
+        output.WritePage(bytes);
+        break;
+      default:
+        output.WriteErrorLine(bytes);
+        break;
     }
   });
 }

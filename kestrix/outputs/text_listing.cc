@@ -4,31 +4,13 @@
 #include <cstring>
 
 #include "kestrix/formats/short_name.h"
+#include "kestrix/outputs/level_name_lines.h"
 
 namespace {
 
-// The separators before a name, each in a buffer of kSeparatorRoom bytes.
-constexpr std::size_t kSeparatorRoom = 8;
-constexpr char kSeparators[] = "    \0\0\0\0\n    \0\0\0 \0\0\0\0\0\0\0";
-constexpr std::string_view kIndent(kSeparators, 4);
-constexpr std::string_view kLineEndAndIndent(kSeparators + kSeparatorRoom, 5);
-constexpr std::string_view kSpace(kSeparators + 2 * kSeparatorRoom, 1);
-
-// What goes before a name of width columns when the line of names begun
-// fills column columns (0: none begun): the indent, a space, or a line end
-// and the indent. Moves column past the name.
-std::string_view SeparatorBefore(std::size_t& column, std::size_t width) {
-  if (column == 0) {
-    column = kIndent.size() + width;
-    return kIndent;
-  }
-  if (column + 1 + width > kTextListingWidth) {
-    column = kIndent.size() + width;
-    return kLineEndAndIndent;
-  }
-  column += 1 + width;
-  return kSpace;
-}
+using level_name_lines::kIndent;
+using level_name_lines::kLineEndAndIndent;
+using level_name_lines::kSeparatorRoom;
 
 bool IsShownAsIs(unsigned char byte) { return byte >= 0x20 && byte != 0x7F; }
 
@@ -116,6 +98,7 @@ void TextListingWriter::BeginWad(const WadStart& wad) {
   wad_ = wad.where;
   levels_ = 0;
   column_ = 0;
+  namesHandedOn_ = false;
   output_.Write(ShownPath(wad.where));
   output_.Write(": ");
   output_.Write(WadTypeName(wad.type));
@@ -131,8 +114,10 @@ void TextListingWriter::AddLevels(const LevelBatch& batch) {
     }
   } else if (!batch.names.empty()) {
     for (const std::string_view name : batch.names) WriteShownName(ShownText(name));
-  } else {
+  } else if (output_.PublishesEachLine()) {
     WriteNames(batch.levels);
+  } else {
+    HandOnNames(batch.levels);
   }
   for (std::size_t i = 0; i < batch.pictures.size(); ++i) {
     if (batch.pictures[i].error.empty()) continue;
@@ -140,6 +125,25 @@ void TextListingWriter::AddLevels(const LevelBatch& batch) {
                            ": picture: " + ShownText(batch.pictures[i].error) + "\n");
   }
   levels_ += batch.levels.size();
+}
+
+void TextListingWriter::HandOnNames(std::span<const FoundLevel> levels) {
+  // A word a name, each moved by one store; the output position stays in a
+  // local, which the stores through the room cannot change.
+  char* out = output_.NamesRoom(0);
+  char* roomEnd = output_.NamesRoomEnd();
+  for (const FoundLevel& level : levels) {
+    if (static_cast<std::size_t>(roomEnd - out) < kNameWordSize) [[unlikely]] {
+      output_.CommitNames(out);
+      out = output_.NamesRoom(kNameWordSize);
+      roomEnd = output_.NamesRoomEnd();
+    }
+    const std::uint64_t word = NameWordOf(level);
+    std::memcpy(out, &word, sizeof word);
+    out += sizeof word;
+  }
+  output_.CommitNames(out);
+  namesHandedOn_ = namesHandedOn_ || !levels.empty();
 }
 
 void TextListingWriter::WriteNames(std::span<const FoundLevel> levels) {
@@ -211,7 +215,7 @@ void TextListingWriter::EndWad(const WadEnd& end) {
     output_.WriteErrorLine("kestrix: " + ShownPath(wad_) + ": warning: " + ShownText(warning) +
                            "\n");
   }
-  std::string count = std::string(column_ != 0 ? "\n" : "");
+  std::string count = std::string(column_ != 0 || namesHandedOn_ ? "\n" : "");
   if (end.hash != nullptr) count += std::string(kIndent) + DigestsLine(*end.hash) + "\n";
   count += kIndent;
   if (levels_ == 0) {

@@ -32,9 +32,6 @@
 #include "kestrix/listing/listing_writer.h"
 #include "kestrix/outputs/job_output.h"
 
-// The columns a line of level names fills at most, its indent included.
-inline constexpr std::size_t kTextListingWidth = 80;
-
 class TextListingWriter final : public ListingWriter {
  public:
   explicit TextListingWriter(JobOutput& output) : output_(output) {}
@@ -46,8 +43,12 @@ class TextListingWriter final : public ListingWriter {
   void WriteArchiveWithoutWads(const ArchiveWithoutWads& archive) override;
 
  private:
-  // Writes the names of levels, wrapped, straight into the output room.
+  // Writes the names of levels, wrapped, straight into the output room: on
+  // a terminal, where each line is published as it ends.
   void WriteNames(std::span<const FoundLevel> levels);
+  // Hands the names of levels on as a names record, which the thread that
+  // writes the output turns into their lines (LevelNameLines).
+  void HandOnNames(std::span<const FoundLevel> levels);
   // Writes a name as shown, of any length, with what goes before it.
   void WriteShownName(const std::string& shown);
   // Writes a level's line with its title and its figures, each where given
@@ -57,7 +58,8 @@ class TextListingWriter final : public ListingWriter {
 
   ListedPath wad_;
   std::uint64_t levels_ = 0;
-  std::size_t column_ = 0;  // The columns of the line of names begun; 0: none.
+  std::size_t column_ = 0;      // The columns of the line of names begun; 0: none.
+  bool namesHandedOn_ = false;  // Of the WAD begun.
   JobOutput& output_;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrix/outputs/level_name_lines.h"
 #include "tests/support/collected_output.h"
 #include "tests/support/listed_facts.h"
 #include "tests/support/listed_levels.h"
@@ -145,8 +146,9 @@ TEST(TextListingTest, GivesEachTitledLevelALineAndTheWarningsBeforeTheCount) {
             "[out]    4 levels\n");
 }
 
-// A job's output that keeps what each publishing gives, as a terminal's is
-// published at each line end when publishEachLine.
+// A job's output that keeps what each publishing gives, the level names in
+// their lines, as a terminal's is published at each line end when
+// publishEachLine.
 class PublishingLog final : public OutputChannel {
  public:
   explicit PublishingLog(bool publishEachLine) : output(4 * 1024, *this, publishEachLine) {}
@@ -154,7 +156,14 @@ class PublishingLog final : public OutputChannel {
     job.PublishWritten();
     std::string published;
     job.ForEachRecord(job.TakenEnd(), job.PublishedEnd(),
-                      [&](OutputStream, std::string_view bytes) { published += bytes; });
+                      [&](OutputStream stream, std::string_view bytes) {
+                        if (stream == OutputStream::kLevelNames) {
+                          while (!bytes.empty()) published += names.Next(bytes);
+                          return;
+                        }
+                        if (stream == OutputStream::kStandardOutput) names.EndList();
+                        published += bytes;
+                      });
     if (!published.empty()) publishings.push_back(published);
     job.MarkTaken(job.PublishedEnd());
     (void)job.HasRoomFor(0);
@@ -165,6 +174,7 @@ class PublishingLog final : public OutputChannel {
   }
   JobOutput output;
   std::vector<std::string> publishings;
+  LevelNameLines names;
 };
 
 // Levels as the walk finds them: names of every length, with bytes after
@@ -210,6 +220,28 @@ TEST(TextListingTest, WritesLevelsInBatchesAsOneAtATime) {
     EXPECT_EQ(batched.publishings, one.publishings) << publishEachLine;
     EXPECT_NE(one.publishings.back().find("1000 levels"), std::string::npos);
   }
+}
+
+// The names written in their lines on the job's thread, as for a terminal,
+// and handed on as names records, which the thread that writes the output
+// turns into their lines: the same text, for names of every length and
+// escaped ones, over several WADs.
+TEST(TextListingTest, WritesTheSameLinesOnATerminalAsHandedOn) {
+  const std::vector<FoundLevel> levels = FoundLevels(1000);
+  std::string texts[2];
+  for (const bool publishEachLine : {false, true}) {
+    PublishingLog log(publishEachLine);
+    TextListingWriter writer(log.output);
+    for (const std::size_t count : {400, 1000, 0}) {
+      writer.BeginWad({{"one.wad", std::nullopt}, WadType::kPwad});
+      writer.AddLevels({.levels = std::span(levels).first(count)});
+      writer.EndWad({});
+    }
+    log.output.Publish();
+    for (const std::string& published : log.publishings) texts[publishEachLine] += published;
+  }
+  EXPECT_EQ(texts[0], texts[1]);
+  EXPECT_NE(texts[1].find("\n    1000 levels\none.wad: PWAD\n    no levels\n"), std::string::npos);
 }
 
 TEST(TextListingTest, WrapsLongNamesOfArchiveMembers) {

@@ -50,6 +50,10 @@ class PathWalk {
   // Gives the next item: false when all have been given.
   bool Next(WalkItem& item);
 
+  // True when no item is left: no path named is left to look at and no
+  // folder is being walked, so that Next gives false.
+  bool Ended() const { return folders_.empty() && nextPath_ == paths_.size(); }
+
  private:
   // A folder being walked.
   struct WalkedFolder {

@@ -58,6 +58,31 @@ TEST(PathWalkTest, KeepsThePathsAsNamedAndTheirOrder) {
       (std::vector<std::string>{"named z.wad", "file d/x.wad", "file d//x.wad", "file d/x.wad"}));
 }
 
+// Whether an item is left, after each item: after a named path's last item
+// once no path is left after it; in a folder, only once its walk has given
+// false, for the folder might hold more.
+TEST(PathWalkTest, SaysWhenNoItemIsLeft) {
+  MemoryFileSystem files;
+  files.AddFile("a.wad", "");
+  files.AddFile("d/x.wad", "");
+  const struct {
+    std::vector<std::string> paths;
+    std::vector<bool> ended;  // After each Next that gives an item.
+  } kCases[] = {{{"a.wad"}, {true}},
+                {{"gone.wad", "a.wad"}, {false, true}},
+                {{"a.wad", "d"}, {false, false}},
+                {{}, {}}};
+  for (const auto& [paths, ended] : kCases) {
+    SCOPED_TRACE(paths.size());
+    PathWalk walk(files, paths);
+    std::vector<bool> given;
+    WalkItem item;
+    while (walk.Next(item)) given.push_back(walk.Ended());
+    EXPECT_EQ(given, ended);
+    EXPECT_TRUE(walk.Ended());
+  }
+}
+
 TEST(PathWalkTest, FollowsLinksToFilesButNotToFolders) {
   MemoryFileSystem files;
   files.AddFile("real/e1.wad", "");
