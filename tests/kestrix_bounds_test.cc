@@ -235,16 +235,28 @@ TEST_F(KestrixBoundsTest, ListsTheMembersAfterOneThatRunsOutOfMemory) {
   const std::vector<std::string> command = ProgramCommand({kKestrix, "--titles", "low.pk3"});
   ProcessOptions options;
   options.workingDirectory = dir_.path;
+  // The limits in steps of 256 KiB, so that the narrow band where the first
+  // member's titles find no memory is met wherever the run's memory lies.
   int memberErrors = 0;
-  for (int mebibytes = 16; mebibytes <= 64; mebibytes += 8) {
-    SCOPED_TRACE(std::to_string(mebibytes) + " MiB");
+  for (int kibibytes = 16 * 1024; kibibytes <= 64 * 1024; kibibytes += 256) {
+    SCOPED_TRACE(std::to_string(kibibytes) + " KiB");
     const ProcessResult run = RunProcess(
-        InShell("ulimit -v " + std::to_string(mebibytes * 1024) + "; exec \"$@\"", command),
-        options);
+        InShell("ulimit -v " + std::to_string(kibibytes) + "; exec \"$@\"", command), options);
     EXPECT_EQ(run.signal, 0) << run.error;
-    if (run.error.find("cannot run") != std::string::npos) continue;
-    EXPECT_NE(run.output.find("low.pk3:second.wad: PWAD\n"), std::string::npos) << run.error;
-    if (run.error == "kestrix: low.pk3:first.wad: cannot be listed: std::bad_alloc\n") {
+    // Too low for the run, or for opening the archive at all.
+    if (run.error.find("cannot run") != std::string::npos ||
+        run.error == "kestrix: low.pk3: cannot be listed: std::bad_alloc\n") {
+      continue;
+    }
+    // The second member is listed, or is an error of its own, or its job
+    // had no memory to write it, which the run says at its end.
+    const bool secondListed = run.output.find("low.pk3:second.wad: PWAD\n") != std::string::npos;
+    EXPECT_TRUE(secondListed ||
+                run.error.find("kestrix: low.pk3:second.wad: ") != std::string::npos ||
+                run.error.find("no memory to write its listing") != std::string::npos)
+        << run.output << run.error;
+    if (run.error == "kestrix: low.pk3:first.wad: cannot be listed: std::bad_alloc\n" &&
+        secondListed) {
       EXPECT_EQ(run.exitCode, 2);
       ++memberErrors;
     }

@@ -204,6 +204,9 @@ TEST_F(KestrixOutputTest, StartsOnlyTheThreadsItsFilesKeepBusy) {
     std::vector<std::string> files;
     int threads;
   } kCases[] = {{{"big.wad"}, 2}, {{"big.wad", "small.wad"}, 3}};
+  // An emulator runs threads of its own beside the program's (qemu-user,
+  // one): the same few in every run.
+  std::optional<int> emulatorThreads;
   for (const auto& [files, threads] : kCases) {
     SCOPED_TRACE(files.size());
     int pipe[2];
@@ -214,7 +217,16 @@ TEST_F(KestrixOutputTest, StartsOnlyTheThreadsItsFilesKeepBusy) {
     close(pipe[1]);
     std::string output;
     const bool read = ReadUntil(pipe[0], output, 200'000);
-    EXPECT_EQ(ThreadsOf(child), threads);
+    const int extra = ThreadsOf(child) - threads;
+    if (!UnderEmulator()) {
+      EXPECT_EQ(extra, 0);
+    } else {
+      EXPECT_LE(extra, 2);
+      if (emulatorThreads) {
+        EXPECT_EQ(extra, *emulatorThreads);
+      }
+      emulatorThreads = extra;
+    }
     kill(child, SIGTERM);
     close(pipe[0]);
     EXPECT_TRUE(read);

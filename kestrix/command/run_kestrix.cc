@@ -372,7 +372,14 @@ void RunJobs(Jobs& jobs, DirectoryReader* reserved) {
   WalkItem item;
   std::uint64_t sequence = 0;
   for (;;) {
-    if (HelpWithAnArchive(jobs, reader)) continue;
+    bool helped = false;
+    try {
+      helped = HelpWithAnArchive(jobs, reader);
+    } catch (const std::exception&) {
+      // No memory to take a part: the archive's job goes on with the rest.
+      jobs.sawError = true;
+    }
+    if (helped) continue;
     if (TakeItem(jobs, item, sequence)) {
       JobOutput& output = jobs.output.StartJob(sequence);
       ListJob(jobs, item, reader, output, true);

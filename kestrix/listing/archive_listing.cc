@@ -221,24 +221,37 @@ std::optional<MemberPart> ArchiveMembers::Next() {
   std::lock_guard lock(lock_);
   if (ended_) return std::nullopt;
   MemberPart part;
-  for (;;) {
-    Result<bool> next = walk_->Next(part.member);
-    if (!next) {
-      ended_ = true;
+  try {
+    for (;;) {
+      Result<bool> next = walk_->Next(part.member);
+      if (!next) {
+        ended_ = true;
+        heldWads_ = true;
+        part.directoryError = next.error();
+        break;
+      }
+      if (!*next) {
+        ended_ = true;
+        return std::nullopt;
+      }
+      if (!IsWadName(part.member.name) && ArchiveFormatNamedBy(part.member.name) == nullptr) {
+        continue;
+      }
       heldWads_ = true;
-      part.directoryError = next.error();
+      try {
+        part.source = archive_.OpenMember();
+      } catch (const std::exception& exception) {
+        // No memory to open it (std::bad_alloc): the member's error.
+        part.source = Error{std::string("cannot be opened: ") + exception.what()};
+      }
       break;
     }
-    if (!*next) {
-      ended_ = true;
-      return std::nullopt;
-    }
-    if (!IsWadName(part.member.name) && ArchiveFormatNamedBy(part.member.name) == nullptr) {
-      continue;
-    }
+  } catch (const std::exception&) {
+    // No memory to walk on, or for the error: the walk ends here with an
+    // error whose reason fits in the string itself, which needs none.
+    ended_ = true;
     heldWads_ = true;
-    part.source = archive_.OpenMember();
-    break;
+    part.directoryError = Error{"out of memory"};
   }
   part.index = parts_++;
   return part;
