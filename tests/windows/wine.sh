@@ -615,12 +615,20 @@ case_kestrix_pipe() {
   grep -v -- '^-- More... --$' "$kestrix_folder/piped.txt" >"$kestrix_folder/unpaged.txt"
   check "kestrix tree | more: what MORE copied is the terminal build's listing" \
     cmp "$kestrix_folder/native-piped.txt" "$kestrix_folder/unpaged.txt"
-  # Far more than a pipe holds: the reader goes after a line.
-  local trees=()
+  # Far more than a pipe holds: the reader goes after a line. Under a heavy
+  # load 32-bit Wine has left about one such run in forty running after
+  # the reader went away, with this build and with those before it (cause
+  # not found; docs/windows.md): a run not ended in 60 s is made once again,
+  # and two such runs fail.
+  local trees=() attempt
   for _ in $(seq 200); do trees+=(tree); done
-  (cd "$kestrix_folder" && exec wine "$kestrix_exe" --json "${trees[@]}" \
-    2>"$kestrix_folder/gone-err.txt") | head -n 1 >/dev/null
-  code=${PIPESTATUS[0]}
+  for attempt in 1 2; do
+    (cd "$kestrix_folder" && exec timeout 60 wine "$kestrix_exe" --json "${trees[@]}" \
+      2>"$kestrix_folder/gone-err.txt") | head -n 1 >/dev/null
+    code=${PIPESTATUS[0]}
+    [ "$code" != 124 ] && break
+    echo "note: kestrix | head -n 1: run $attempt had not ended after 60 s"
+  done
   check "kestrix | head -n 1: exit code 141 (it is $code)" test "$code" = 141
   check "kestrix | head -n 1: nothing on standard error" test ! -s "$kestrix_folder/gone-err.txt"
 }
