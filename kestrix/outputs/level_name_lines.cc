@@ -3,7 +3,7 @@
 #include <bit>
 #include <string>
 
-#include "kestrix/outputs/text_listing.h"
+#include "kestrix/outputs/shown_text.h"
 
 namespace {
 

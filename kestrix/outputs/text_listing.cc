@@ -5,24 +5,13 @@
 
 #include "kestrix/formats/short_name.h"
 #include "kestrix/outputs/level_name_lines.h"
+#include "kestrix/outputs/shown_text.h"
 
 namespace {
 
 using level_name_lines::kIndent;
 using level_name_lines::kLineEndAndIndent;
 using level_name_lines::kSeparatorRoom;
-
-bool IsShownAsIs(unsigned char byte) { return byte >= 0x20 && byte != 0x7F; }
-
-// Writes byte as \xHH at out; gives the end.
-char* WriteEscaped(char* out, unsigned char byte) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  *out++ = '\\';
-  *out++ = 'x';
-  *out++ = kDigits[byte >> 4];
-  *out++ = kDigits[byte & 15];
-  return out;
-}
 
 std::string ErrorLine(const ListedPath& where, const Error& error) {
   return "kestrix: " + ShownPath(where) + ": " + ShownText(error.reason) + "\n";
@@ -69,22 +58,6 @@ std::string PlayText(const WadPlayFacts& play) {
   if (play.port.inferred)
     text += ", inferred " + PortText(*play.port.inferred, play.port.inferredFrom);
   return text;
-}
-
-std::string ShownText(std::string_view bytes) {
-  std::string shown;
-  shown.reserve(bytes.size());
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (IsShownAsIs(byte)) {
-      shown += c;
-    } else {
-      char escaped[4];
-      WriteEscaped(escaped, byte);
-      shown.append(escaped, sizeof escaped);
-    }
-  }
-  return shown;
 }
 
 std::string ShownPath(const ListedPath& where) {

@@ -63,10 +63,6 @@ class TextListingWriter final : public ListingWriter {
   JobOutput& output_;
 };
 
-// The bytes as the output for people shows them: \xHH for those below 0x20
-// and 0x7F.
-std::string ShownText(std::string_view bytes);
-
 // The path as shown: PATH, or PATH:MEMBER.
 std::string ShownPath(const ListedPath& where);
 

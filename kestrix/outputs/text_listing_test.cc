@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kestrix/outputs/level_name_lines.h"
+#include "kestrix/outputs/shown_text.h"
 #include "tests/support/collected_output.h"
 #include "tests/support/listed_facts.h"
 #include "tests/support/listed_levels.h"
