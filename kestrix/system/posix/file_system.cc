@@ -16,11 +16,10 @@
 #include <system_error>
 #include <utility>
 
+#include "kestrix/system/posix/descriptor.h"
 #include "kestrix/system/system.h"
 
 namespace {
-
-Error ErrorOf(int errorNumber) { return Error{std::generic_category().message(errorNumber)}; }
 
 // The error of the call that just failed on descriptor, which is closed.
 Error ClosedOnError(int descriptor) {
@@ -29,25 +28,12 @@ Error ClosedOnError(int descriptor) {
   return ErrorOf(errorNumber);
 }
 
-// An open file's descriptor, closed when the last source of it goes.
-class OpenDescriptor {
- public:
-  explicit OpenDescriptor(int descriptor) : descriptor_(descriptor) {}
-  ~OpenDescriptor() { close(descriptor_); }
-  OpenDescriptor(const OpenDescriptor&) = delete;
-  OpenDescriptor& operator=(const OpenDescriptor&) = delete;
-  int get() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
-
 // An open regular file, read with pread so that a seek costs no system call,
 // and so that its duplicates read it on other threads.
 class FileSource final : public ByteSource {
  public:
-  FileSource(std::shared_ptr<const OpenDescriptor> open, std::uint64_t size)
-      : open_(std::move(open)), descriptor_(open_->get()), size_(size) {}
+  FileSource(std::shared_ptr<const OwnedDescriptor> open, std::uint64_t size)
+      : open_(std::move(open)), descriptor_(open_->Get()), size_(size) {}
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 
@@ -77,7 +63,7 @@ class FileSource final : public ByteSource {
   std::uint64_t Size() const override { return size_; }
 
  private:
-  const std::shared_ptr<const OpenDescriptor> open_;
+  const std::shared_ptr<const OwnedDescriptor> open_;
   const int descriptor_;
   std::uint64_t size_;
   std::uint64_t position_ = 0;
@@ -273,7 +259,7 @@ class PosixFileSystem final : public FileSystem {
       return Error{"not a regular file (" + OtherKindOf(status.st_mode) + ")"};
     }
     return std::unique_ptr<ByteSource>(
-        new FileSource(std::make_shared<const OpenDescriptor>(descriptor),
+        new FileSource(std::make_shared<const OwnedDescriptor>(descriptor),
                        static_cast<std::uint64_t>(status.st_size)));
   }
 

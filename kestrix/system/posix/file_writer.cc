@@ -14,24 +14,10 @@
 #include <system_error>
 #include <utility>
 
+#include "kestrix/system/posix/descriptor.h"
 #include "kestrix/system/system.h"
 
 namespace {
-
-Error ErrorNumbered(int errorNumber) { return Error{std::generic_category().message(errorNumber)}; }
-
-// The open folder, shared by the files being written in it.
-class FolderDescriptor {
- public:
-  explicit FolderDescriptor(int descriptor) : descriptor_(descriptor) {}
-  ~FolderDescriptor() { close(descriptor_); }
-  FolderDescriptor(const FolderDescriptor&) = delete;
-  FolderDescriptor& operator=(const FolderDescriptor&) = delete;
-  int Get() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
 
 // Tells this process's temporary names apart.
 std::atomic<std::uint64_t> temporaryNumber{0};
@@ -50,13 +36,13 @@ Result<std::pair<int, std::string>> MakeTemporaryFile(int folder, std::string_vi
         openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (descriptor >= 0) return std::pair<int, std::string>(descriptor, std::move(temporary));
     if (errno == EINTR) continue;
-    if (errno != EEXIST || tries + 1 >= kTemporaryNameTries) return ErrorNumbered(errno);
+    if (errno != EEXIST || tries + 1 >= kTemporaryNameTries) return ErrorOf(errno);
   }
 }
 
 class PosixFileWriter final : public FileWriter {
  public:
-  PosixFileWriter(std::shared_ptr<const FolderDescriptor> folder, int descriptor,
+  PosixFileWriter(std::shared_ptr<const OwnedDescriptor> folder, int descriptor,
                   std::string temporary, std::string name)
       : folder_(std::move(folder)),
         descriptor_(descriptor),
@@ -71,10 +57,10 @@ class PosixFileWriter final : public FileWriter {
     while (!bytes.empty()) {
       const ssize_t wrote = write(descriptor_, bytes.data(), bytes.size());
       if (wrote < 0 && errno == EINTR) continue;
-      if (wrote < 0) return ErrorNumbered(errno);
+      if (wrote < 0) return ErrorOf(errno);
       // A regular file takes at least one byte or says why not; nothing
       // taken and no reason can only be a full disk.
-      if (wrote == 0) return ErrorNumbered(ENOSPC);
+      if (wrote == 0) return ErrorOf(ENOSPC);
       bytes.remove_prefix(static_cast<std::size_t>(wrote));
     }
     return {};
@@ -95,7 +81,7 @@ class PosixFileWriter final : public FileWriter {
   // Removes the temporary file, and gives the error that made it go.
   Error Discarded(int errorNumber) {
     Discard();
-    return ErrorNumbered(errorNumber);
+    return ErrorOf(errorNumber);
   }
 
   void Discard() {
@@ -105,7 +91,7 @@ class PosixFileWriter final : public FileWriter {
     placed_ = true;
   }
 
-  std::shared_ptr<const FolderDescriptor> folder_;
+  std::shared_ptr<const OwnedDescriptor> folder_;
   int descriptor_;
   std::string temporary_;
   std::string name_;
@@ -115,7 +101,7 @@ class PosixFileWriter final : public FileWriter {
 class PosixOutputFolder final : public OutputFolder {
  public:
   explicit PosixOutputFolder(int descriptor)
-      : folder_(std::make_shared<const FolderDescriptor>(descriptor)) {}
+      : folder_(std::make_shared<const OwnedDescriptor>(descriptor)) {}
 
   Result<std::unique_ptr<FileWriter>> StartFile(std::string_view name) override {
     if (!IsPlainFileName(name)) return Error{"not a file name of its own"};
@@ -126,7 +112,7 @@ class PosixOutputFolder final : public OutputFolder {
   }
 
  private:
-  std::shared_ptr<const FolderDescriptor> folder_;
+  std::shared_ptr<const OwnedDescriptor> folder_;
 };
 
 // Makes the folder at path and those above it that are missing; a folder
@@ -150,8 +136,8 @@ Result<std::unique_ptr<OutputFolder>> OpenOutputFolder(const std::string& path) 
     // A folder that mkdir could not make gives ENOENT here; mkdir's own
     // error says more.
     const int openError = errno;
-    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return ErrorNumbered(errno);
-    return ErrorNumbered(openError);
+    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return ErrorOf(errno);
+    return ErrorOf(openError);
   }
   auto opened = std::make_unique<PosixOutputFolder>(folder);
   // Files can be made in it: a trial file is made and removed.

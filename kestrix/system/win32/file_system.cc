@@ -14,8 +14,6 @@
 
 namespace {
 
-Error LastError() { return SystemError(GetLastError()); }
-
 // The path as a system call takes it: as it is, or, when MAX_PATH would not
 // hold it (with room for a search's "\*"), as a full path of the form that
 // starts "\\?\", which takes 32,767 characters and no "." or ".." in it.

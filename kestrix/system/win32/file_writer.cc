@@ -15,8 +15,6 @@
 
 namespace {
 
-Error LastError() { return SystemError(GetLastError()); }
-
 // Tells this process's temporary names apart.
 std::atomic<std::uint64_t> temporaryNumber{0};
 

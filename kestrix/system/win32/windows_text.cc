@@ -17,3 +17,5 @@ std::string SystemErrorText(unsigned long errorCode) {
   if (text.empty()) return "error " + std::to_string(errorCode);
   return Utf8FromWindows(text);
 }
+
+Error LastError() { return SystemError(GetLastError()); }

@@ -30,4 +30,7 @@ std::string SystemErrorText(unsigned long errorCode);
 // The Error of the error code.
 inline Error SystemError(unsigned long errorCode) { return Error{SystemErrorText(errorCode)}; }
 
+// The Error of the calling thread's last error code (GetLastError).
+Error LastError();
+
 #endif  // KESTRIX_KESTRIX_SYSTEM_WIN32_WINDOWS_TEXT_H_
